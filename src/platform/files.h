@@ -1,0 +1,30 @@
+// File names, stamps and folders as the form needs them. Names are 8-bit strings in the
+// locale's encoding, exactly as they were given.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+
+namespace platform {
+
+// A file's last-write time, in local time, packed as a DOS date (high 16 bits) and time (low
+// 16 bits, two-second resolution). The name is looked up by a directory search: '*' and '?'
+// in its last part act as wildcards and the first match in name order counts. -1 when nothing
+// matches, when the first match is a directory, or when the year lies outside 1980 to 2107.
+std::int32_t FileAge(const std::string& name);
+
+// The packing itself; -1 outside 1980 to 2107.
+std::int32_t PackDosDateTime(const std::tm& localTime);
+
+// The absolute form of `name`: resolved against the current directory, "." and ".."
+// removed, no link followed, no length limit.
+std::string GetFullPathNameA(const std::string& name);
+
+// What follows the last '/' of `name` (the whole name when it has none).
+std::string ExtractFileName(const std::string& name);
+
+// The directory of the running executable, with a trailing '/'.
+std::string ExeDir();
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// HKEY_CLASSES_ROOT, read-only, answered from registration files in the Windows .reg text
+// format. Key names compare without regard to case; a key exists when it, or a key below it,
+// is written in a file. A malformed line is skipped.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <optional>
+
+#include "win_types.h"
+
+namespace platform {
+
+// A string value together with the folder of the registration file that gave it, so that a
+// relative library name can be taken against that folder.
+struct RegistryValue {
+  QString data;
+  QString sourceFolder;
+};
+
+class ClassRegistry {
+ public:
+  // Reads every "*.reg" file of each folder, folders in the given order, files in name order;
+  // a later file adds to (and may overwrite values of) the earlier ones. Missing folders and
+  // unreadable files are skipped.
+  static ClassRegistry FromFolders(const QStringList& folders);
+
+  // The folders of PELORANE_CLASSES (colon-separated) when it is set; otherwise
+  // <executable directory>/../share/pelorane/classes, $XDG_DATA_HOME/pelorane/classes and
+  // the pelorane/classes folder of each $XDG_DATA_DIRS entry (with the XDG defaults).
+  static QStringList DefaultFolders();
+
+  // Adds the keys and values of one file's text.
+  void AddText(const QString& text, const QString& sourceFolder);
+
+  // `path` is below HKEY_CLASSES_ROOT, backslash-separated; leading and doubled backslashes
+  // are ignored ("\CLSID\{...}" and "CLSID\{...}" name the same key).
+  bool KeyExists(const QString& path) const;
+
+  // `name` empty means the key's default value (@=).
+  std::optional<RegistryValue> Value(const QString& path, const QString& name) const;
+
+ private:
+  // Normalised (lower-case, single-backslash, no leading backslash) key path -> values by
+  // lower-case name.
+  std::map<QString, std::map<QString, RegistryValue>> keys_;
+};
+
+// Win32-style access, each open reading the registration files anew.
+struct RegistryKey;
+using HKEY = RegistryKey*;
+extern const HKEY HKEY_CLASSES_ROOT;
+
+LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD options, REGSAM desired, HKEY* result);
+LONG RegCloseKey(HKEY key);
+
+}  // namespace platform
