@@ -1,0 +1,180 @@
+#include "coin_control.h"
+
+#include <Inventor/Qt/viewers/SoQtViewer.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShape.h>
+
+#include <QColor>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTimer>
+
+#include "coin_dispids.h"
+#include "viewpoint_camera.h"
+#include "world_reader.h"
+
+namespace pelorane::coin {
+namespace {
+
+// Under Xvfb with Mesa the first frame after a resize can show the old size; one more frame
+// a moment later puts it right.
+class RedrawAfterResize : public QObject {
+ public:
+  RedrawAfterResize(SoQtViewer* viewer, QObject* parent) : QObject(parent), viewer_(viewer) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) {
+      constexpr int kSettleMs = 50;
+      QTimer::singleShot(kSettleMs, this, [viewer = viewer_] { viewer->scheduleRedraw(); });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  SoQtViewer* viewer_;
+};
+
+int countShapes(SoNode* scene) {
+  if (!scene) return 0;
+  SoSearchAction search;
+  search.setType(SoShape::getClassTypeId());
+  search.setInterest(SoSearchAction::ALL);
+  search.setSearchingAll(TRUE);
+  search.apply(scene);
+  return search.getPaths().getLength();
+}
+
+// The name of the file to read from a source value: a plain name, relative to the current
+// folder or absolute, or "file://" followed by one.
+QString fileNameOf(const QString& source) {
+  const QString prefix = QStringLiteral("file://");
+  return source.startsWith(prefix, Qt::CaseInsensitive) ? source.mid(prefix.size()) : source;
+}
+
+QLabel* createMessageLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setWordWrap(true);
+  label->setMargin(8);
+  label->setTextFormat(Qt::PlainText);
+  label->setAutoFillBackground(true);
+  label->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff4d6; color: #5a1a00; border: 1px solid #c07000; }"));
+  // The viewer draws in a native GL window; only a native window can stay above it.
+  label->setAttribute(Qt::WA_NativeWindow);
+  label->hide();
+  return label;
+}
+
+}  // namespace
+
+CoinControl::CoinControl(Navigation navigation, QWidget* parent)
+    : navigation_(navigation), container_(new QWidget(parent)) {
+  auto* layout = new QGridLayout(container_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  viewer_ = createViewer(navigation, container_);
+  viewerWidget_ = viewer_->getBaseWidget();
+  layout->addWidget(viewerWidget_, 0, 0);
+  message_ = createMessageLabel(container_);
+  layout->addWidget(message_, 0, 0, Qt::AlignTop);
+  if (QWidget* gl = viewer_->getGLWidget())
+    gl->installEventFilter(new RedrawAfterResize(viewer_, container_));
+}
+
+CoinControl::~CoinControl() {
+  // SoQt never deletes its Qt widgets: the viewer first, then its base widget. When the host
+  // already destroyed our window with the widgets in it, the viewer cannot be torn down safely
+  // and is left alone.
+  if (viewerWidget_) {
+    delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
+    delete viewerWidget_;
+  }
+  if (scene_) scene_->unref();
+  delete container_;
+}
+
+QWidget* CoinControl::widget() { return container_; }
+
+HResult CoinControl::putProperty(int dispid, const QString& value, QString*) {
+  if (dispid != kDispidSource) return kDispatchMemberNotFound;
+  // A world that cannot be shown is the control's own business: the put succeeds and the
+  // control says why in its window, as a browser plug-in would.
+  source_ = value;
+  load(value);
+  return kOk;
+}
+
+QVariant CoinControl::property(int dispid) const {
+  switch (dispid) {
+    case kDispidSource:
+      return source_;
+    case kDispidBackColor: {
+      const SbColor& c = viewer_->getBackgroundColor();
+      return QColor::fromRgbF(c[0], c[1], c[2]);
+    }
+    case kDispidEnabled:
+      return container_ ? container_->isEnabled() : false;
+    case kDispidMessage:
+      return message_->isHidden() ? QString() : message_->text();
+    case kDispidWorldPath:
+      return worldPath_;
+    case kDispidShapeCount:
+      return countShapes(scene_);
+    case kDispidWarnings:
+      return warnings_;
+    case kDispidNavigation:
+      return navigationName(navigation_);
+    case kDispidLoadCount:
+      return loadCount_;
+    default:
+      return {};
+  }
+}
+
+void CoinControl::load(const QString& source) {
+  const QString path = fileNameOf(source);
+  const QString shown = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+  if (path.isEmpty()) {
+    showMessage(QStringLiteral("Aucun monde à afficher : le nom de fichier est vide"));
+    return;
+  }
+  ReadResult result = readWorld(path);
+  warnings_ = result.warnings;
+  warnings_.removeDuplicates();
+  for (const QString& warning : std::as_const(warnings_))
+    qWarning("%s : %s", qUtf8Printable(shown), qUtf8Printable(warning));
+  if (!result.root) {
+    showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
+    return;
+  }
+  worldPath_ = QFileInfo(path).absoluteFilePath();
+  ++loadCount_;
+  show(result.root);
+  result.root->unref();
+  message_->hide();
+}
+
+void CoinControl::show(SoSeparator* world) {
+  auto* scene = new SoSeparator;
+  scene->ref();
+  const bool ownCamera = hasOwnCamera(world);
+  SoCamera* camera = ownCamera ? nullptr : viewpointCamera(world);
+  if (camera) scene->addChild(camera);
+  scene->addChild(world);
+  viewer_->setSceneGraph(scene);
+  if (!ownCamera && !camera) viewer_->viewAll();
+  viewer_->saveHomePosition();
+  if (scene_) scene_->unref();
+  scene_ = scene;
+}
+
+void CoinControl::showMessage(const QString& text) {
+  message_->setText(text);
+  message_->show();
+  message_->raise();
+}
+
+}  // namespace pelorane::coin

@@ -1,0 +1,47 @@
+// One client control: a Coin viewer with the client's navigation, and a message shown over it
+// when a world cannot be loaded.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "control_interface.h"
+#include "navigation.h"
+
+class QLabel;
+class SoQtViewer;
+class SoSeparator;
+
+namespace pelorane::coin {
+
+class CoinControl : public Control {
+ public:
+  CoinControl(Navigation navigation, QWidget* parent);
+  ~CoinControl() override;
+  CoinControl(const CoinControl&) = delete;
+  CoinControl& operator=(const CoinControl&) = delete;
+
+  QWidget* widget() override;
+  HResult putProperty(int dispid, const QString& value, QString* description) override;
+  QVariant property(int dispid) const override;
+
+ private:
+  void load(const QString& source);
+  void show(SoSeparator* world);
+  void showMessage(const QString& text);
+
+  Navigation navigation_;
+  QPointer<QWidget> container_;
+  QPointer<QWidget> viewerWidget_;
+  SoQtViewer* viewer_ = nullptr;
+  QLabel* message_ = nullptr;
+  SoSeparator* scene_ = nullptr;  // what the viewer shows, referenced
+  QString source_;
+  QString worldPath_;
+  QStringList warnings_;
+  int loadCount_ = 0;
+};
+
+}  // namespace pelorane::coin

@@ -1,0 +1,14 @@
+// Read-only properties of the Coin client controls beyond those the host uses, so a test host
+// can see what a control shows. The host itself never reads them.
+#pragma once
+
+namespace pelorane::coin {
+
+inline constexpr int kDispidMessage = 1001;     // QString: the message over the view, or empty
+inline constexpr int kDispidWorldPath = 1002;   // QString: absolute name of the world shown
+inline constexpr int kDispidShapeCount = 1003;  // int: shapes in the world shown
+inline constexpr int kDispidWarnings = 1004;    // QStringList: what the last load skipped
+inline constexpr int kDispidNavigation = 1005;  // QString: "examiner", "fly", "plane", "plain"
+inline constexpr int kDispidLoadCount = 1006;   // int: worlds loaded successfully so far
+
+}  // namespace pelorane::coin

@@ -1,0 +1,40 @@
+#include "coin_runtime.h"
+
+#include <Inventor/Qt/SoQt.h>
+
+#include <QWidget>
+
+#include "world_reader.h"
+
+namespace pelorane::coin {
+namespace {
+
+// Coin opens these libraries at run time by their unversioned development names, which only
+// the -dev packages provide; the versioned runtime names are always there.
+void preferRuntimeLibraryNames() {
+  const char* const names[][2] = {
+      {"COIN_ZLIB_LIBNAME", "libz.so.1"},
+      {"COIN_FREETYPE2_LIBNAME", "libfreetype.so.6"},
+      {"COIN_FONTCONFIG_LIBNAME", "libfontconfig.so.1"},
+      {"COIN_BZIP2_LIBNAME", "libbz2.so.1.0"},
+  };
+  for (const auto& [variable, library] : names) {
+    if (qEnvironmentVariableIsEmpty(variable)) qputenv(variable, library);
+  }
+}
+
+}  // namespace
+
+void ensureCoinRuntime(QWidget* mainWindow) {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  preferRuntimeLibraryNames();
+  // SoQt wants a top-level widget; a host without a window yet gets a hidden one of ours.
+  static QWidget* fallback = nullptr;
+  if (!mainWindow) mainWindow = fallback = new QWidget;
+  SoQt::init(mainWindow);
+  installWorldReading();
+}
+
+}  // namespace pelorane::coin

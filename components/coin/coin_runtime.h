@@ -1,0 +1,12 @@
+// Coin and SoQt are set up once per process, on the first control.
+#pragma once
+
+class QWidget;
+
+namespace pelorane::coin {
+
+// Initialises SoQt with the host's main window (it reuses the host's QApplication), then the
+// world reading hooks. Later calls do nothing.
+void ensureCoinRuntime(QWidget* mainWindow);
+
+}  // namespace pelorane::coin

@@ -1,0 +1,164 @@
+#include "vrml_repair.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace pelorane::coin {
+namespace {
+
+enum class Kind { Word, String, Open, Close };
+
+struct Token {
+  std::size_t begin;
+  std::size_t end;
+  int line;
+  Kind kind;
+};
+
+bool isSeparator(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '#' || c == '"' ||
+         c == '{' || c == '}' || c == '[' || c == ']';
+}
+
+std::vector<Token> tokenize(const std::string& text) {
+  std::vector<Token> tokens;
+  int line = 1;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      ++i;
+    } else if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '"') {
+      const std::size_t begin = i++;
+      const int startLine = line;
+      while (i < text.size() && text[i] != '"') {
+        if (text[i] == '\\' && i + 1 < text.size()) ++i;
+        if (text[i] == '\n') ++line;
+        ++i;
+      }
+      tokens.push_back({begin, std::min(i + 1, text.size()), startLine, Kind::String});
+      ++i;
+    } else if (c == '{' || c == '[') {
+      tokens.push_back({i, i + 1, line, Kind::Open});
+      ++i;
+    } else if (c == '}' || c == ']') {
+      tokens.push_back({i, i + 1, line, Kind::Close});
+      ++i;
+    } else if (isSeparator(c)) {
+      ++i;
+    } else {
+      const std::size_t begin = i;
+      while (i < text.size() && !isSeparator(text[i])) ++i;
+      tokens.push_back({begin, i, line, Kind::Word});
+    }
+  }
+  return tokens;
+}
+
+std::string word(const std::string& text, const Token& token) {
+  return text.substr(token.begin, token.end - token.begin);
+}
+
+bool isWord(const std::string& text, const std::vector<Token>& tokens, std::size_t i,
+            const char* value) {
+  return i < tokens.size() && tokens[i].kind == Kind::Word && word(text, tokens[i]) == value;
+}
+
+bool isNumber(const std::string& text, const Token& token) {
+  if (token.kind != Kind::Word) return false;
+  const char c = text[token.begin];
+  return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
+}
+
+// Index one past the bracket that closes the one at `open`; tokens.size() when unbalanced.
+std::size_t pastMatching(const std::vector<Token>& tokens, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < tokens.size(); ++i) {
+    if (tokens[i].kind == Kind::Open) ++depth;
+    if (tokens[i].kind == Kind::Close && --depth == 0) return i + 1;
+  }
+  return tokens.size();
+}
+
+// The word `name` on `line` or, since Coin reports the line where it noticed the fault, on the
+// nearest line above it.
+std::optional<std::size_t> find(const std::string& text, const std::vector<Token>& tokens, int line,
+                                const std::string& name) {
+  constexpr int kLinesAbove = 10;
+  for (int l = line; l >= std::max(1, line - kLinesAbove); --l) {
+    std::optional<std::size_t> last;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+      if (tokens[i].line == l && tokens[i].kind == Kind::Word && word(text, tokens[i]) == name)
+        last = i;
+    }
+    if (last) return last;
+  }
+  return std::nullopt;
+}
+
+// Index one past a field value that starts at `first`.
+std::size_t pastValue(const std::string& text, const std::vector<Token>& tokens,
+                      std::size_t first) {
+  if (first >= tokens.size()) return first;
+  const Token& t = tokens[first];
+  if (t.kind == Kind::Open) return pastMatching(tokens, first);
+  if (t.kind != Kind::Word) return first + 1;
+  if (isWord(text, tokens, first, "USE") || isWord(text, tokens, first, "IS")) return first + 2;
+  if (isWord(text, tokens, first, "DEF")) return pastValue(text, tokens, first + 2);
+  if (first + 1 < tokens.size() && tokens[first + 1].kind == Kind::Open &&
+      text[tokens[first + 1].begin] == '{')
+    return pastMatching(tokens, first + 1);
+  if (!isNumber(text, t)) return first + 1;
+  std::size_t i = first;
+  while (i < tokens.size() && isNumber(text, tokens[i])) ++i;
+  return i;
+}
+
+void blank(std::string& text, std::size_t begin, std::size_t end) {
+  for (std::size_t i = begin; i < end && i < text.size(); ++i) {
+    if (text[i] != '\n') text[i] = ' ';
+  }
+}
+
+std::size_t endOf(const std::vector<Token>& tokens, std::size_t past) {
+  return past > 0 ? tokens[past - 1].end : 0;
+}
+
+// True when the token before `first` is a field name, so the node there is a field's whole
+// value; false in a list of nodes or at the top of the file.
+bool isFieldValue(const std::string& text, const std::vector<Token>& tokens, std::size_t first) {
+  if (first == 0 || tokens[first - 1].kind != Kind::Word) return false;
+  return !(isWord(text, tokens, first - 2, "USE") || isWord(text, tokens, first - 2, "TO"));
+}
+
+}  // namespace
+
+bool removeField(std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at) return false;
+  const std::size_t past = pastValue(text, tokens, *at + 1);
+  blank(text, tokens[*at].begin, endOf(tokens, past));
+  return true;
+}
+
+bool removeNode(std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at || *at + 1 >= tokens.size() || text[tokens[*at + 1].begin] != '{') return false;
+  std::size_t first = *at;
+  if (first >= 2 && isWord(text, tokens, first - 2, "DEF")) first -= 2;
+  const std::size_t begin = tokens[first].begin;
+  const std::size_t end = endOf(tokens, pastMatching(tokens, *at + 1));
+  blank(text, begin, end);
+  if (isFieldValue(text, tokens, first))
+    text.replace(begin, std::min<std::size_t>(4, end - begin), "NULL");
+  return true;
+}
+
+}  // namespace pelorane::coin

@@ -1,0 +1,20 @@
+// Text surgery on VRML sources, so that a world written for another browser still shows what
+// Coin knows: a field or a node type that Coin's parser rejects is blanked out of the text and
+// the text is parsed again.
+#pragma once
+
+#include <string>
+
+namespace pelorane::coin {
+
+// Blanks the field `name` found on line `line` (1-based, or the nearest line above it) together
+// with its value. Newlines are kept, so later line numbers stay true. False when the field was
+// not found there.
+bool removeField(std::string& text, int line, const std::string& name);
+
+// Blanks the node of type `name` found on line `line` (or the nearest line above it), with its
+// DEF name and its body. A node that is the whole value of a field becomes NULL. False when
+// the node was not found there.
+bool removeNode(std::string& text, int line, const std::string& name);
+
+}  // namespace pelorane::coin
