@@ -10,7 +10,8 @@ namespace platform {
 
 // A file's last-write time, in local time, packed as a DOS date (high 16 bits) and time (low
 // 16 bits, two-second resolution). The name is looked up by a directory search: '*' and '?'
-// in its last part act as wildcards and the first match in name order counts. -1 when nothing
+// in its last part act as wildcards (never matching a leading dot, as in a shell) and the
+// first match in byte order of the names counts. -1 when nothing
 // matches, when the first match is a directory, or when the year lies outside 1980 to 2107.
 std::int32_t FileAge(const std::string& name);
 
@@ -18,13 +19,14 @@ std::int32_t FileAge(const std::string& name);
 std::int32_t PackDosDateTime(const std::tm& localTime);
 
 // The absolute form of `name`: resolved against the current directory, "." and ".."
-// removed, no link followed, no length limit.
+// removed, doubled slashes folded, no link followed, no length limit. A trailing slash is kept;
+// an empty name gives an empty result.
 std::string GetFullPathNameA(const std::string& name);
 
 // What follows the last '/' of `name` (the whole name when it has none).
 std::string ExtractFileName(const std::string& name);
 
-// The directory of the running executable, with a trailing '/'.
+// The directory of the running executable, with a trailing '/'; empty if it cannot be known.
 std::string ExeDir();
 
 }  // namespace platform
