@@ -26,7 +26,8 @@ class ClassRegistry {
   // unreadable files are skipped.
   static ClassRegistry FromFolders(const QStringList& folders);
 
-  // The folders of PELORANE_CLASSES (colon-separated) when it is set; otherwise
+  // The folders of PELORANE_CLASSES (colon-separated, empty entries skipped) when it is set
+  // and not empty; otherwise
   // <executable directory>/../share/pelorane/classes, $XDG_DATA_HOME/pelorane/classes and
   // the pelorane/classes folder of each $XDG_DATA_DIRS entry (with the XDG defaults).
   static QStringList DefaultFolders();
@@ -51,6 +52,9 @@ class ClassRegistry {
 struct RegistryKey;
 using HKEY = RegistryKey*;
 extern const HKEY HKEY_CLASSES_ROOT;
+
+// RegOpenKeyExA's answer when it has nowhere to put the key.
+inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 
 LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD options, REGSAM desired, HKEY* result);
 LONG RegCloseKey(HKEY key);
