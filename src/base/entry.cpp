@@ -1,0 +1,43 @@
+#include "entry.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "form1.h"
+#include "platform/com.h"
+#include "platform/message_boxes.h"
+#include "platform/open_dialog.h"
+
+namespace base {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) {
+    if (i == 0 || argv[i][0] != '\0') arguments.emplace_back(argv[i]);
+  }
+  return arguments;
+}
+
+int Run(int argc, char** argv) {
+  const auto arguments = CommandLineArguments(argc, argv);
+  QApplication qtApplication(argc, argv);
+  QApplication::setApplicationName("pelorane");
+  QApplication::setWindowIcon(QIcon::fromTheme("pelorane"));
+
+  platform::QtMessageBoxes boxes;
+  platform::QtFileDialogs fileDialogs;
+  platform::TApplication application(boxes);
+  const bool comReady = platform::CoInitialize(nullptr) >= 0;
+  application.SetTitle("Pelorane");
+
+  int result = 0;
+  {
+    TForm1 form1(application, fileDialogs, arguments);
+    form1.show();
+    result = QApplication::exec();
+  }
+  if (comReady) platform::CoUninitialize();
+  return result;
+}
+
+}  // namespace base

@@ -1,0 +1,113 @@
+// The main form: the viewer's window, its menu and all of the program's own logic.
+#pragma once
+
+#include <QStringList>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clients/blaxxun_cc3d.h"
+#include "clients/cortona.h"
+#include "clients/nxp.h"
+#include "clients/ucp.h"
+#include "platform/application.h"
+#include "platform/components.h"
+#include "platform/form.h"
+#include "platform/menu_item.h"
+#include "platform/open_dialog.h"
+
+class QMenuBar;
+
+namespace base {
+
+class TForm1 : public platform::TForm {
+  Q_OBJECT
+
+ public:
+  // `arguments` are the command line's, the program's own name first. Loads the form
+  // description, binds its events by name, then runs FormCreate.
+  TForm1(platform::TApplication& application, platform::FileDialogs& fileDialogs,
+         std::vector<std::string> arguments);
+  ~TForm1() override;
+
+  // Components, as the form description names them.
+  platform::TOpenDialog OpenDialog;
+  platform::TTimer* Timer1;
+  QMenuBar* MainMenu1;
+  platform::TApplicationEvents* ApplicationEvents1;
+  platform::TMenuItem* Fichier1;
+  platform::TMenuItem* Ouvrir1;
+  platform::TMenuItem* Rafraichir1;
+  platform::TMenuItem* N1;
+  platform::TMenuItem* Quitter1;
+  platform::TMenuItem* Navigateur1;
+  platform::TMenuItem* CosmoPlayer1;
+  platform::TMenuItem* Cortona1;
+  platform::TMenuItem* Blaxxun1;
+  platform::TMenuItem* Pivoron1;
+  platform::TMenuItem* N3;
+  platform::TMenuItem* Pleincran;
+  platform::TMenuItem* N2;
+  platform::TMenuItem* Apropos1;
+
+  // Event handlers, bound by name from the form description.
+  void FormCreate(QObject* Sender);
+  void FormClose(QObject* Sender);
+  void Timer1Timer(QObject* Sender);
+  void PleincranClick(QObject* Sender);
+  void Quitter1Click(QObject* Sender);
+  void Apropos1Click(QObject* Sender);
+  void Rafraichir1Click(QObject* Sender);
+  void Ouvrir1Click(QObject* Sender);
+  void CosmoPlayer1Click(QObject* Sender);
+  void ApplicationEvents1Activate(QObject* Sender);
+
+  // The viewer's state.
+  bool CosmoInstalled = false;
+  bool CortonaInstalled = false;
+  bool BlaxxunInstalled = false;
+  bool PivoronInstalled = false;
+  std::int32_t ActiveClient = 0;
+  std::unique_ptr<clients::TCortona> CortonaControl;
+  std::unique_ptr<clients::TUcp> CosmoControl;
+  std::unique_ptr<clients::TblaxxunCC3D> BlaxxunControl;
+  std::unique_ptr<clients::TNxp> PivoronControl;
+  std::string WorldFileName;
+  std::int32_t WorldFileAge = 0;
+
+  using Handler = void (TForm1::*)(QObject* Sender);
+  // The handlers the form description may name.
+  static const std::map<QString, Handler>& Handlers();
+  // The events of the form description and the names of their handlers ("Ouvrir1.OnClick" ->
+  // "Ouvrir1Click").
+  const std::map<QString, QString>& EventBindings() const { return bindings_; }
+
+  // The menu items of the four clients in client-number order.
+  std::vector<platform::TMenuItem*> ClientItems() const;
+
+ protected:
+  void WMDropFiles(platform::TMessage& message) override;
+
+ private:
+  void CreateClientControl();
+  template <class Control>
+  void PlaceControl(std::unique_ptr<Control>& slot);
+  void DestroyActiveControl();
+  int CheckedClient() const;
+  int ParamCount() const { return static_cast<int>(arguments_.size()) - 1; }
+  const std::string& ParamStr(int index) const { return arguments_[index]; }
+
+  void LoadDescription();
+  platform::TMenuItem* BindItem(QAction* action);
+  std::function<void(QObject*)> Bind(const QString& event, const QString& handlerName);
+
+  platform::TApplication& Application;
+  std::vector<std::string> arguments_;
+  std::map<QString, QString> bindings_;
+  bool creatingControl_ = false;
+  bool askingToReload_ = false;
+};
+
+}  // namespace base

@@ -1,0 +1,99 @@
+// The three roads of a world into the hosted client (Open, a drop, the command line) and the
+// reload that ends each of them.
+#include <QFile>
+
+#include "form1.h"
+#include "platform/files.h"
+
+namespace base {
+
+namespace {
+
+QString Wide(const std::string& name) { return QString::fromLocal8Bit(name.c_str()); }
+
+}  // namespace
+
+template <class Control>
+void TForm1::PlaceControl(std::unique_ptr<Control>& slot) {
+  slot = std::make_unique<Control>(this);
+  slot->SetParent(this);
+  slot->SetAlign(platform::alClient);
+}
+
+void TForm1::CreateClientControl() {
+  // A load that arrives while Cortona's control is being made goes to that control.
+  if (ActiveClient != 0 || creatingControl_) return;
+  creatingControl_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{creatingControl_};
+
+  if (CosmoPlayer1->Checked()) {
+    PlaceControl(CosmoControl);
+    ActiveClient = 1;
+  } else if (Cortona1->Checked()) {
+    PlaceControl(CortonaControl);
+    Application.ProcessMessages();
+    ActiveClient = 2;
+  } else if (Blaxxun1->Checked()) {
+    PlaceControl(BlaxxunControl);
+    ActiveClient = 3;
+  } else if (Pivoron1->Checked()) {
+    PlaceControl(PivoronControl);
+    ActiveClient = 4;
+  }
+}
+
+void TForm1::Rafraichir1Click(QObject*) {
+  switch (ActiveClient) {
+    case 1:
+      CosmoControl->SetSRC(Wide(WorldFileName));
+      break;
+    case 2:
+      CortonaControl->SetProperty1(Wide("file://" + platform::GetFullPathNameA(WorldFileName)));
+      break;
+    case 3:
+      BlaxxunControl->Seturl(Wide(WorldFileName));
+      break;
+    case 4:
+      PivoronControl->SetSRC(Wide(WorldFileName));
+      break;
+    default:
+      break;
+  }
+  const QString title = Wide(platform::ExtractFileName(WorldFileName)) + " - Pelorane";
+  SetCaption(title);
+  Application.SetTitle(title);
+  WorldFileAge = platform::FileAge(WorldFileName);
+  Rafraichir1->SetEnabled(true);
+}
+
+void TForm1::Ouvrir1Click(QObject*) {
+  if (!OpenDialog.Execute()) return;
+  const std::string name = QFile::encodeName(OpenDialog.FileName).toStdString();
+  if (platform::FileAge(name) == -1) return;
+  WorldFileName = name;
+  CreateClientControl();
+  Rafraichir1Click(this);
+}
+
+void TForm1::WMDropFiles(platform::TMessage& message) {
+  const auto drop = reinterpret_cast<platform::HDROP>(message.WParam);
+  struct Finish {
+    platform::HDROP drop;
+    ~Finish() { platform::DragFinish(drop); }
+  } finish{drop};
+
+  if (platform::DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) == 1) {
+    char buffer[300];
+    platform::DragQueryFileA(drop, 0, buffer, sizeof buffer);
+    WorldFileName = buffer;
+    CreateClientControl();
+    Rafraichir1Click(this);
+  } else {
+    Application.ShowMessage("Un seul fichier à la fois");
+  }
+}
+
+}  // namespace base

@@ -1,0 +1,98 @@
+#include "form.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace platform {
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent), clientArea_(new QWidget(this)) {
+  clientArea_->setObjectName("ClientArea");
+  auto* layout = new QVBoxLayout(clientArea_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  setCentralWidget(clientArea_);
+}
+
+void TForm::SetBorderStyle(TBorderStyle style) {
+  if (style == borderStyle_) return;
+  borderStyle_ = style;
+  const bool visible = isVisible();
+  setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
+  ApplyWindowState();
+  // Changing the flags hides the window while Qt makes it anew.
+  if (visible) show();
+}
+
+void TForm::SetWindowState(TWindowState state) {
+  windowState_ = state;
+  ApplyWindowState();
+}
+
+void TForm::ApplyWindowState() {
+  Qt::WindowStates states = windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
+  if (windowState_ == wsMaximized) {
+    states |= borderStyle_ == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized;
+  }
+  setWindowState(states);
+}
+
+void TForm::DragAcceptFiles(bool accept) {
+  acceptFiles_ = accept;
+  setAcceptDrops(accept);
+}
+
+void TForm::showEvent(QShowEvent* event) {
+  // The form is first shown centred on the screen.
+  if (!shownOnce_ && windowState_ == wsNormal) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  shownOnce_ = true;
+  QMainWindow::showEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event) {
+  if (OnClose) Run(OnClose);
+  event->accept();
+}
+
+void TForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (acceptFiles_ && !LocalFileNames(event->mimeData()->urls()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TForm::dragMoveEvent(QDragMoveEvent* event) {
+  if (acceptFiles_ && !LocalFileNames(event->mimeData()->urls()).empty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TForm::dropEvent(QDropEvent* event) {
+  if (!acceptFiles_) return;
+  auto names = LocalFileNames(event->mimeData()->urls());
+  if (names.empty()) return;
+  event->acceptProposedAction();
+  TMessage message;
+  message.Msg = WM_DROPFILES;
+  message.WParam = reinterpret_cast<std::uintptr_t>(CreateDropHandle(std::move(names)));
+  Run([this, &message] { WMDropFiles(message); });
+}
+
+void TForm::Run(const std::function<void()>& handler) {
+  if (Dispatch) {
+    Dispatch(handler);
+  } else {
+    handler();
+  }
+}
+
+}  // namespace platform

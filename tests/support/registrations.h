@@ -1,0 +1,51 @@
+// A temporary class registry for one test: registration files naming the test component,
+// with the probe keys of the clients the test calls installed.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <set>
+
+namespace testing_support {
+
+// The class ids the wrappers create, in client-number order.
+extern const char* const kCreatedClasses[4];
+// The probe keys, in client-number order.
+extern const char* const kProbeKeys[4];
+
+class Registrations {
+ public:
+  // Points PELORANE_CLASSES at a new empty folder; the destructor restores the variable.
+  Registrations();
+  ~Registrations();
+
+  // Writes a registration file in which the given clients (1 to 4) are installed (probe key
+  // present) and the given clients' classes are served by the test component.
+  void Install(std::set<int> probed, std::set<int> served);
+  // Writes a registration file of the given text.
+  void Write(const QString& fileName, const QString& text);
+
+  QString Folder() const { return dir_.path(); }
+  static QString TestComponent();
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray saved_;
+  bool hadValue_;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QByteArray& value);
+  ~ScopedEnv();
+
+ private:
+  const char* name_;
+  QByteArray saved_;
+  bool hadValue_;
+};
+
+}  // namespace testing_support
