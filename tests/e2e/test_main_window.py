@@ -1,0 +1,127 @@
+"""The main window, its menu and the roads that load a world, driven like a user would."""
+
+import unittest
+
+from harness import CLIENTS, Desktop
+
+COSMO = CLIENTS["cosmo"].class_id
+
+
+class MainWindowTest(unittest.TestCase):
+    def test_open_dialog_loads_the_world_and_refresh_waits_for_a_load(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            viewer = desk.start()
+            main = viewer.main_window()
+            self.assertEqual(desk.title(main), "Pelorane")
+
+            # F5 before any load does nothing; the dialog that Ctrl+O opens afterwards proves
+            # that the key was handled.
+            desk.key("F5", "ctrl+o", window=main)
+            dialog = viewer.dialog("Fichier VRML")
+            desk.key("Escape", window=dialog)
+            desk.wait_for(lambda: not viewer.dialogs(), "the cancelled dialog to close")
+            self.assertEqual(viewer.journal(), [])
+            self.assertEqual(desk.title(main), "Pelorane")
+
+            desk.key("ctrl+o", window=main)
+            dialog = viewer.dialog("Fichier VRML")
+            desk.key("ctrl+a", window=dialog)
+            desk.type(str(world))
+            desk.key("Return")
+            self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {world}")])
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+
+            desk.key("F5", window=main)
+            self.assertEqual(viewer.wait_journal(3)[2], ("put", f"1 {world}"))
+
+    def test_full_screen_twice_leaves_a_maximised_framed_window_that_takes_drops(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            viewer = desk.start()
+            maximised = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
+            main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=True),
+                                 "the window maximised by the start-up timer")
+
+            viewer.toggle_full_screen()
+            main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=False),
+                                 "a maximised window without a frame")
+            self.assertEqual(desk.geometry(main), (0, 0) + desk.screen_size())
+
+            viewer.toggle_full_screen()
+            main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=True),
+                                 "a maximised window with its frame back")
+            self.assertIsNotNone(desk.prop(main, "XdndAware"))
+
+            self.assertTrue(desk.drop(main, world), "the re-created window refused the drop")
+            self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {world}")])
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+
+    @staticmethod
+    def _main_if(desk, viewer, states, framed):
+        main = viewer.main_window()
+        has_frame = any(desk.frame_extents(main))
+        return main if states <= desk.net_state(main) and has_frame == framed else None
+
+    def test_drops(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            first = desk.world("maison.wrl")
+            second = desk.world("jardin.wrl")
+            missing = first.with_name("absent.wrl")
+            viewer = desk.start()
+            main = viewer.main_window()
+
+            with self.subTest("a drag without a local file is refused"):
+                self.assertFalse(desk.drop(main, uris=["http://example.invalid/maison.wrl"]))
+
+            with self.subTest("two files at once are refused with a message"):
+                self.assertTrue(desk.drop(main, first, second))
+                box = viewer.dialog("Pelorane")
+                self.assertEqual(desk.title(box), "Pelorane")
+                self.assertEqual(desk.box_text(box), ["Un seul fichier à la fois"])
+                desk.key("Return", window=box)
+                desk.wait_for(lambda: not viewer.dialogs(), "the message to close")
+                self.assertEqual(viewer.journal(), [])
+                self.assertEqual(desk.title(main), "Pelorane")
+
+            with self.subTest("a missing file is still handed over"):
+                self.assertTrue(desk.drop(main, missing))
+                self.assertEqual(viewer.wait_journal(2),
+                                 [("create", COSMO), ("put", f"1 {missing}")])
+                desk.wait_for(lambda: desk.title(main) == "absent.wrl - Pelorane",
+                              "the title naming the missing file")
+
+            with self.subTest("the next drop reuses the control"):
+                self.assertTrue(desk.drop(main, second))
+                self.assertEqual(viewer.wait_journal(3)[2:], [("put", f"1 {second}")])
+                desk.wait_for(lambda: desk.title(main) == "jardin.wrl - Pelorane", "retitled")
+
+    def test_about_message(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            viewer = desk.start()
+            box = viewer.about()
+            self.assertEqual(desk.title(box), "Pelorane")
+            lines = desk.box_text(box)
+            self.assertEqual(lines[1:3], ["Tessaline", "conçu par"])
+            self.assertEqual(len(lines), 6, lines)  # caption, four lines, the OK button
+            self.assertEqual(lines[-1], "OK")
+            desk.key("Return", window=box)
+            desk.wait_for(lambda: not viewer.dialogs(), "the message to close")
+            self.assertTrue(viewer.running())
+
+    def test_quitter_ends_the_program_and_saves_the_client(self):
+        with Desktop() as desk:
+            desk.register("cortona", "pivoron")
+            viewer = desk.start()
+            viewer.main_window()
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertEqual(desk.read_ini(), b"2\r\n")
+
+
+if __name__ == "__main__":
+    unittest.main()

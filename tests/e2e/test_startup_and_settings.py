@@ -1,0 +1,127 @@
+"""Start-up: the client chosen, the world on the command line, the window's first modes, and
+the settings file VRML.INI beside the executable."""
+
+import time
+import unittest
+
+from harness import CLIENTS, Desktop
+
+MAXIMISED = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
+DESIGNED_SIZE = (544, 375)
+
+
+def created(name):
+    return ("create", CLIENTS[name].class_id)
+
+
+class StartupTest(unittest.TestCase):
+    def test_client_chosen_at_start(self):
+        # (installed clients, VRML.INI beside the binary, second argument, client created)
+        cases = [
+            (("cosmo", "blaxxun"), b"1\r\n", "3", "blaxxun"),
+            (("cortona", "blaxxun"), b"3\r\n", "x", "cortona"),
+            (("cortona", "blaxxun"), b"3\r\n", "7", "cortona"),
+            (("cosmo", "blaxxun", "pivoron"), b"4\r\n", None, "pivoron"),
+            (("pivoron",), b"1\r\n", None, "pivoron"),
+        ]
+        for installed, ini, second, expected in cases:
+            with self.subTest(installed=installed, ini=ini, second=second), Desktop() as desk:
+                desk.register(*installed)
+                desk.write_ini(ini)
+                world = desk.world("maison.wrl")
+                viewer = desk.start(world, *([second] if second else []))
+                self.assertEqual(viewer.wait_journal(2), [created(expected), ("put", f"1 {world}")])
+                viewer.quit()
+                self.assertEqual(viewer.wait_exit(), 0)
+                self.assertEqual(desk.read_ini(), f"{CLIENTS[expected].number}\r\n".encode())
+
+    def test_settings_file_lives_beside_the_executable_not_in_the_current_folder(self):
+        with Desktop() as desk:
+            desk.register("cosmo", "blaxxun", "pivoron")
+            desk.write_ini(b"3\r\n")
+            elsewhere = desk.folder("elsewhere")
+            (elsewhere / "VRML.INI").write_bytes(b"4\r\n")
+            world = desk.world("maison.wrl", folder="elsewhere")
+            viewer = desk.start("maison.wrl", cwd=elsewhere)
+            self.assertEqual(viewer.wait_journal(2), [created("blaxxun"), ("put", "1 maison.wrl")])
+            viewer.choose_client("cosmo")
+            viewer.wait_journal(5)
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertEqual(desk.read_ini(), b"1\r\n")
+            self.assertEqual((elsewhere / "VRML.INI").read_bytes(), b"4\r\n")
+            self.assertTrue(world.exists())
+
+    def test_closing_without_a_choice_writes_the_first_installed_client(self):
+        with Desktop() as desk:
+            desk.register("blaxxun", "pivoron")
+            viewer = desk.start()
+            main = viewer.main_window()
+            desk.key("alt+F4", window=main)  # the window manager's close, as the close box
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertEqual(desk.read_ini(), b"3\r\n")
+
+    def test_world_on_the_command_line_is_loaded_and_the_window_maximised(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            viewer = desk.start("maison.wrl", cwd=world.parent)
+            self.assertEqual(viewer.wait_journal(2), [created("cosmo"), ("put", "1 maison.wrl")])
+            main = viewer.main_window()
+            desk.wait_for(lambda: MAXIMISED <= desk.net_state(main), "the maximised window")
+            self.assertEqual(desk.title(main), "maison.wrl - Pelorane")
+            self.assertTrue(desk.drop(main, world), "drops are accepted after start-up")
+
+    def test_no_client_installed(self):
+        with Desktop() as desk:
+            desk.register()
+            world = desk.world("maison.wrl")
+            viewer = desk.start(world)
+            box = viewer.dialog("Pelorane")
+            self.assertEqual(desk.title(box), "Pelorane")
+            self.assertEqual(desk.box_text(box), ["Aucun client VRML détecté"])
+            desk.key("Return", window=box)
+            main = viewer.main_window()
+            self._assert_designed_size_and_no_drops(desk, viewer, main, world)
+
+            # Ouvrir is disabled: Ctrl+O opens nothing. The about box shows the key was handled.
+            desk.key("ctrl+o", window=main)
+            box = viewer.about()
+            self.assertEqual(viewer.dialogs("Fichier VRML"), [])
+            desk.key("Return", window=box)
+            self.assertEqual(viewer.journal(), [])
+
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertEqual(desk.read_ini(), b"2\r\n")
+
+    def test_failed_load_at_start_shows_the_error_and_ends_start_up(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            viewer = desk.start(world, env={"PELORANE_TEST_FAIL_CREATE": "*"})
+            box = viewer.dialog("Pelorane")
+            self.assertEqual(desk.title(box), "Pelorane")
+            self.assertNotEqual(desk.box_text(box), [])
+            desk.key("Return", window=box)
+            main = viewer.main_window()
+            self.assertEqual(desk.title(main), "Pelorane")
+            self._assert_designed_size_and_no_drops(desk, viewer, main, world)
+            self.assertEqual(viewer.journal(), [])
+
+    def _assert_designed_size_and_no_drops(self, desk, viewer, main, world):
+        # The start-up timer would maximise the window some 10 ms after it shows; give it ample
+        # time, since only the absence of a change is to be seen.
+        time.sleep(1.0)
+        self.assertFalse(MAXIMISED & desk.net_state(main))
+        x, y, width, height = desk.geometry(main)
+        self.assertEqual((width, height), DESIGNED_SIZE)
+        screen_width, screen_height = desk.screen_size()
+        left, right, top, bottom = desk.frame_extents(main)
+        self.assertAlmostEqual(x - left + (left + width + right) / 2, screen_width / 2, delta=2)
+        self.assertAlmostEqual(y - top + (top + height + bottom) / 2, screen_height / 2, delta=2)
+        self.assertFalse(desk.drop(main, world), "drops are refused when start-up ended early")
+
+
+if __name__ == "__main__":
+    unittest.main()
