@@ -10,9 +10,10 @@ namespace platform {
 
 // A file's last-write time, in local time, packed as a DOS date (high 16 bits) and time (low
 // 16 bits, two-second resolution). The name is looked up by a directory search: '*' and '?'
-// in its last part act as wildcards (never matching a leading dot, as in a shell) and the
-// first match in byte order of the names counts. -1 when nothing
-// matches, when the first match is a directory, or when the year lies outside 1980 to 2107.
+// in its last part act as wildcards (never matching a leading dot, as in a shell; every other
+// character stands for itself) and the first match in byte order of the names counts. -1 when
+// nothing matches, when the first match is a directory, or when the year lies outside 1980 to
+// 2107.
 std::int32_t FileAge(const std::string& name);
 
 // The packing itself; -1 outside 1980 to 2107.
@@ -20,7 +21,8 @@ std::int32_t PackDosDateTime(const std::tm& localTime);
 
 // The absolute form of `name`: resolved against the current directory, "." and ".."
 // removed, doubled slashes folded, no link followed, no length limit. A trailing slash is kept;
-// an empty name gives an empty result.
+// an empty name, or a relative one while the current directory cannot be known, gives an
+// empty result.
 std::string GetFullPathNameA(const std::string& name);
 
 // What follows the last '/' of `name` (the whole name when it has none).

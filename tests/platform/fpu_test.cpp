@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 
@@ -84,9 +85,13 @@ TEST_F(FpuDeathTest, PendingFlagsAreClearedBeforeLoading) {
 #else
 
 TEST(FpuTest, MaskedZeroDivideGivesInfinity) {
+  std::fenv_t saved;
+  std::fegetenv(&saved);
   platform::Set8087CW(0x133F);
   volatile double zero = 0.0;
   EXPECT_TRUE(std::isinf(1.0 / zero));
+  EXPECT_EQ(platform::Get8087CW(), 0);
+  std::fesetenv(&saved);
 }
 
 #endif
