@@ -64,7 +64,7 @@ std::optional<std::pair<QString, QString>> StringValue(const QString& line) {
   return std::make_pair(name, *data);
 }
 
-// The key path below HKEY_CLASSES_ROOT named by a "[...]" line; nothing for other roots,
+// The normalised key path below HKEY_CLASSES_ROOT named by a "[...]" line; nothing for other roots,
 // for deletions and for malformed lines.
 std::optional<QString> KeyLine(const QString& line) {
   if (!line.endsWith(QLatin1Char(']')) || line.startsWith(QLatin1String("[-"))) return std::nullopt;
@@ -72,7 +72,17 @@ std::optional<QString> KeyLine(const QString& line) {
   if (!full.startsWith(kRootName, Qt::CaseInsensitive)) return std::nullopt;
   const QString rest = full.mid(kRootName.size());
   if (!rest.isEmpty() && !rest.startsWith(QLatin1Char('\\'))) return std::nullopt;
-  return rest;
+  return NormalisedPath(rest);
+}
+
+// Every key above a written one exists too.
+template <typename Keys>
+void AddKeyAndParents(Keys& keys, const QString& normalisedPath) {
+  QString path;
+  for (const QString& part : normalisedPath.split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+    path = path.isEmpty() ? part : path + QLatin1Char('\\') + part;
+    keys[path];
+  }
 }
 
 bool IsHeader(const QString& line) {
@@ -157,15 +167,7 @@ void ClassRegistry::AddText(const QString& text, const QString& sourceFolder) {
     if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';'))) continue;
     if (trimmed.startsWith(QLatin1Char('['))) {
       currentKey = KeyLine(trimmed);
-      if (!currentKey) continue;
-      // Every key above the written one exists too.
-      QString path;
-      for (const QString& part :
-           NormalisedPath(*currentKey).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
-        path = path.isEmpty() ? part : path + QLatin1Char('\\') + part;
-        keys_[path];
-      }
-      currentKey = NormalisedPath(*currentKey);
+      if (currentKey) AddKeyAndParents(keys_, *currentKey);
       continue;
     }
     const auto value = StringValue(trimmed);
