@@ -12,6 +12,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "coin_dispids.h"
 #include "viewpoint_camera.h"
@@ -36,6 +38,20 @@ class RedrawAfterResize : public QObject {
 
  private:
   SoQtViewer* viewer_;
+};
+
+// The control's window. When the host destroys it before the control, the viewer must go
+// first, while the widgets SoQt keeps pointers to still exist.
+class ControlWindow : public QWidget {
+ public:
+  ControlWindow(QWidget* parent, std::function<void()> beforeDestruction)
+      : QWidget(parent), beforeDestruction_(std::move(beforeDestruction)) {}
+  ~ControlWindow() override { beforeDestruction_(); }
+  ControlWindow(const ControlWindow&) = delete;
+  ControlWindow& operator=(const ControlWindow&) = delete;
+
+ private:
+  std::function<void()> beforeDestruction_;
 };
 
 int countShapes(SoNode* scene) {
@@ -72,7 +88,7 @@ QLabel* createMessageLabel(QWidget* parent) {
 }  // namespace
 
 CoinControl::CoinControl(Navigation navigation, QWidget* parent)
-    : navigation_(navigation), container_(new QWidget(parent)) {
+    : navigation_(navigation), container_(new ControlWindow(parent, [this] { destroyViewer(); })) {
   auto* layout = new QGridLayout(container_);
   layout->setContentsMargins(0, 0, 0, 0);
   viewer_ = createViewer(navigation, container_);
@@ -85,21 +101,28 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
 }
 
 CoinControl::~CoinControl() {
-  // SoQt never deletes its Qt widgets: the viewer first, then its base widget. When the host
-  // already destroyed our window with the widgets in it, the viewer cannot be torn down safely
-  // and is left alone.
-  if (viewerWidget_) {
-    delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
-    delete viewerWidget_;
-  }
+  destroyViewer();
   if (scene_) scene_->unref();
   delete container_;
 }
 
+void CoinControl::destroyViewer() {
+  if (!viewer_) return;
+  // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
+  delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
+  viewer_ = nullptr;
+  delete viewerWidget_;
+  message_ = nullptr;  // goes with the window
+}
+
 QWidget* CoinControl::widget() { return container_; }
 
-HResult CoinControl::putProperty(int dispid, const QString& value, QString*) {
+HResult CoinControl::putProperty(int dispid, const QString& value, QString* description) {
   if (dispid != kDispidSource) return kDispatchMemberNotFound;
+  if (!viewer_) {
+    if (description) *description = QStringLiteral("La fenêtre du client n'existe plus");
+    return kFail;
+  }
   // A world that cannot be shown is the control's own business: the put succeeds and the
   // control says why in its window, as a browser plug-in would.
   source_ = value;
@@ -112,13 +135,14 @@ QVariant CoinControl::property(int dispid) const {
     case kDispidSource:
       return source_;
     case kDispidBackColor: {
+      if (!viewer_) return {};
       const SbColor& c = viewer_->getBackgroundColor();
       return QColor::fromRgbF(c[0], c[1], c[2]);
     }
     case kDispidEnabled:
       return container_ ? container_->isEnabled() : false;
     case kDispidMessage:
-      return message_->isHidden() ? QString() : message_->text();
+      return message_ && !message_->isHidden() ? message_->text() : QString();
     case kDispidWorldPath:
       return worldPath_;
     case kDispidShapeCount:

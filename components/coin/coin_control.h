@@ -31,12 +31,13 @@ class CoinControl : public Control {
   void load(const QString& source);
   void show(SoSeparator* world);
   void showMessage(const QString& text);
+  void destroyViewer();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
   QPointer<QWidget> viewerWidget_;
   SoQtViewer* viewer_ = nullptr;
-  QLabel* message_ = nullptr;
+  QLabel* message_ = nullptr;     // child of the window, gone with it
   SoSeparator* scene_ = nullptr;  // what the viewer shows, referenced
   QString source_;
   QString worldPath_;

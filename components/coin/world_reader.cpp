@@ -86,6 +86,8 @@ QString frenchReason(const QString& text) {
     return QStringLiteral("champ inconnu « %1 »").arg(m.captured(1));
   if (const auto m = unknownNode().match(text); m.hasMatch())
     return QStringLiteral("type de nœud inconnu « %1 »").arg(m.captured(1));
+  if (text.startsWith(QLatin1String("Could not read texture file: ")))
+    return QStringLiteral("texture illisible : %1").arg(text.section(QLatin1String(": "), 1));
   if (text.startsWith(QLatin1String("Premature end of file")))
     return QStringLiteral("fin de fichier prématurée");
   return text;
@@ -101,6 +103,15 @@ std::optional<QString> repair(std::string& text, const CoinError& error) {
       return QStringLiteral("nœud « %1 » ignoré").arg(n.captured(1));
   }
   return std::nullopt;
+}
+
+// A texture that cannot be read is reported before the error that stopped the parse, but it
+// only costs the texture.
+CoinError firstFatal(const std::vector<CoinError>& errors) {
+  for (const CoinError& e : errors) {
+    if (!e.text.startsWith(QLatin1String("Could not read "))) return e;
+  }
+  return {QStringLiteral("fichier illisible"), 0};
 }
 
 bool hasKnownHeader(const std::string& text) {
@@ -147,11 +158,11 @@ ReadResult readFile(const QString& path, const std::string& fallbackHeader) {
       root->ref();
       result.root = root;
       result.warnings = repairs + frame.warnings;
-      for (const CoinError& e : frame.errors) result.warnings << located(e);
+      for (const CoinError& e : frame.errors)
+        result.warnings << located({frenchReason(e.text), e.line});
       return result;
     }
-    const CoinError first =
-        frame.errors.empty() ? CoinError{QStringLiteral("fichier illisible"), 0} : frame.errors[0];
+    const CoinError first = firstFatal(frame.errors);
     CoinError raw = first;
     raw.line += frame.addedLines;  // repair works on the text as parsed
     const std::optional<QString> skipped = repair(text, raw);

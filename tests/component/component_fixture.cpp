@@ -1,0 +1,76 @@
+#include "component_fixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPluginLoader>
+
+#include "coin_dispids.h"
+
+namespace pelorane::coin::test {
+
+void ComponentTest::SetUp() {
+  ASSERT_TRUE(dir_.isValid());
+  static QPluginLoader loader(QStringLiteral(PELORANE_COIN_COMPONENT));
+  factory_ = qobject_cast<ControlFactory*>(loader.instance());
+  ASSERT_NE(factory_, nullptr) << qPrintable(loader.errorString());
+  window_ = std::make_unique<QMainWindow>();
+  window_->resize(480, 360);
+  window_->show();
+}
+
+void ComponentTest::TearDown() {
+  control_.reset();
+  window_.reset();
+}
+
+Control* ComponentTest::create(const QString& classId) {
+  Control* control = nullptr;
+  QString description;
+  const HResult result = factory_->createControl(classId, window_.get(), &control, &description);
+  EXPECT_EQ(result, kOk) << qPrintable(description);
+  if (control) window_->setCentralWidget(control->widget());
+  return control;
+}
+
+void ComponentTest::put(Control* control, const QString& source) {
+  QString description;
+  ASSERT_EQ(control->putProperty(kDispidSource, source, &description), kOk)
+      << qPrintable(description);
+  QApplication::processEvents();
+}
+
+QString ComponentTest::writeWorld(const QString& name, const QByteArray& text) {
+  const QString path = dir_.filePath(name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text);
+  return path;
+}
+
+QString ComponentTest::samplePath(const QString& sample) {
+  return QStringLiteral(PELORANE_SAMPLES) + QLatin1Char('/') + sample;
+}
+
+QString ComponentTest::copySample(const QString& sample, const QString& name) {
+  const QString path = dir_.filePath(name);
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile::remove(path);
+  EXPECT_TRUE(QFile::copy(samplePath(sample), path));
+  return path;
+}
+
+QString ComponentTest::message(Control* control) {
+  return control->property(kDispidMessage).toString();
+}
+
+int ComponentTest::shapes(Control* control) { return control->property(kDispidShapeCount).toInt(); }
+
+}  // namespace pelorane::coin::test
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,48 @@
+// A test host for the Coin component: loads the plug-in the way the viewer does, gives each
+// test a main window and a temporary folder for its worlds.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QMainWindow>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+
+#include "control_interface.h"
+
+// Readable failure output for Qt strings.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace pelorane::coin::test {
+
+inline const QString kCosmo = QStringLiteral("{06646724-BCF3-11D0-9518-00C04FC2DD79}");
+inline const QString kCortona = QStringLiteral("{86A88967-7A20-11D2-8EDA-00600818EDB1}");
+inline const QString kBlaxxun = QStringLiteral("{4B6E3013-6E45-11D0-9309-0020AFE05CC8}");
+inline const QString kPivoron = QStringLiteral("{332F83AF-3367-45C8-819F-9F7AE87410F8}");
+
+class ComponentTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // A control of `classId` placed in the main window, or nullptr (and a test failure).
+  Control* create(const QString& classId);
+  // Puts `source` into the control and lets it draw.
+  void put(Control* control, const QString& source);
+
+  QString writeWorld(const QString& name, const QByteArray& text);
+  QString copySample(const QString& sample, const QString& name);
+  static QString samplePath(const QString& sample);
+
+  static QString message(Control* control);
+  static int shapes(Control* control);
+
+  ControlFactory* factory_ = nullptr;
+  std::unique_ptr<QMainWindow> window_;
+  std::unique_ptr<Control> control_;
+  QTemporaryDir dir_;
+};
+
+}  // namespace pelorane::coin::test

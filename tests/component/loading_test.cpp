@@ -1,0 +1,156 @@
+// Worlds the Coin component must show: our samples, gzip under every name, the source values
+// of each client, Inline files and what other browsers wrote.
+#include <QDir>
+#include <QFileInfo>
+
+#include "coin_dispids.h"
+#include "component_fixture.h"
+
+namespace pelorane::coin::test {
+namespace {
+
+struct Sample {
+  const char* name;
+  int minShapes;
+};
+
+class SampleTest : public ComponentTest, public ::testing::WithParamInterface<Sample> {};
+
+TEST_P(SampleTest, LoadsWithoutMessage) {
+  Control* control = create(kCosmo);
+  control_.reset(control);
+  put(control, samplePath(QString::fromLatin1(GetParam().name)));
+  EXPECT_EQ(message(control), QString());
+  EXPECT_GE(shapes(control), GetParam().minShapes);
+  EXPECT_EQ(control->property(kDispidWorldPath).toString(),
+            QFileInfo(samplePath(QString::fromLatin1(GetParam().name))).absoluteFilePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, SampleTest,
+                         ::testing::Values(Sample{"maison.wrl", 6}, Sample{"maison.wrz", 6},
+                                           Sample{"icon.wrl", 4}, Sample{"village.wrl", 18}));
+
+TEST_F(ComponentTest, VillageShowsEveryInlinedHouse) {
+  control_.reset(create(kCosmo));
+  put(control_.get(), samplePath(QStringLiteral("maison.wrl")));
+  const int house = shapes(control_.get());
+  put(control_.get(), samplePath(QStringLiteral("village.wrl")));
+  EXPECT_EQ(shapes(control_.get()), 3 * house);
+}
+
+TEST_F(ComponentTest, GzipLoadsWhateverTheName) {
+  control_.reset(create(kCosmo));
+  put(control_.get(), samplePath(QStringLiteral("maison.wrl")));
+  const int house = shapes(control_.get());
+  for (const char* name : {"a.wrz", "b.wrl.gz", "c.wrl", "d.wrz.gz", "e"}) {
+    SCOPED_TRACE(name);
+    put(control_.get(), copySample(QStringLiteral("maison.wrz"), QString::fromLatin1(name)));
+    EXPECT_EQ(message(control_.get()), QString());
+    EXPECT_EQ(shapes(control_.get()), house);
+  }
+}
+
+TEST_F(ComponentTest, FileUrlValuesLoadForEveryClient) {
+  const QString world = copySample(QStringLiteral("maison.wrl"), QStringLiteral("m.wrl"));
+  for (const QString& id : {kCosmo, kCortona, kBlaxxun, kPivoron}) {
+    SCOPED_TRACE(qPrintable(id));
+    control_.reset(create(id));
+    put(control_.get(), QStringLiteral("file://") + world);
+    EXPECT_EQ(message(control_.get()), QString());
+    EXPECT_EQ(control_->property(kDispidWorldPath).toString(), world);
+  }
+}
+
+TEST_F(ComponentTest, RelativeNamesResolveAgainstTheCurrentFolder) {
+  const QString world = copySample(QStringLiteral("maison.wrl"), QStringLiteral("sub/m.wrl"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+  control_.reset(create(kBlaxxun));
+  put(control_.get(), QStringLiteral("sub/m.wrl"));
+  QDir::setCurrent(previous);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(control_->property(kDispidWorldPath).toString(), world);
+}
+
+TEST_F(ComponentTest, InlinesAndTexturesAreRelativeToTheFileNamingThem) {
+  writeWorld(QStringLiteral("parts/box.wrl"),
+             "#VRML V2.0 utf8\nInline { url \"deeper/sphere.wrl\" }\nShape { geometry Box {} }\n");
+  writeWorld(QStringLiteral("parts/deeper/sphere.wrl"),
+             "#VRML V2.0 utf8\nShape { geometry Sphere {} }\n");
+  const QString world =
+      writeWorld(QStringLiteral("top.wrl"), "#VRML V2.0 utf8\nInline { url \"parts/box.wrl\" }\n");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 2);
+}
+
+TEST_F(ComponentTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
+  writeWorld(QStringLiteral("part.wrl"), "Transform { children Shape { geometry Box {} } }\n");
+  const QString world =
+      writeWorld(QStringLiteral("robot.wrl"), "#VRML V2.0 utf8\nInline { url \"part.wrl\" }\n");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(shapes(control_.get()), 1);
+}
+
+TEST_F(ComponentTest, SelfIncludingWorldStopsWithAWarning) {
+  const QString world =
+      writeWorld(QStringLiteral("loop.wrl"),
+                 "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"loop.wrl\" }\n");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 1);
+  EXPECT_TRUE(control_->property(kDispidWarnings).toStringList().join('\n').contains("loop.wrl"));
+}
+
+TEST_F(ComponentTest, MissingInlineIsAWarningNotAFailure) {
+  const QString world =
+      writeWorld(QStringLiteral("w.wrl"),
+                 "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"absent.wrl\" }\n");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_TRUE(control_->property(kDispidWarnings).toStringList().join('\n').contains("absent.wrl"));
+}
+
+TEST_F(ComponentTest, OtherBrowsersExtensionsAreSkipped) {
+  const QString world = writeWorld(QStringLiteral("ext.wrl"), R"(#VRML V2.0 utf8
+Group {
+  children [
+    Shape {
+      appearance Appearance { texture ImageTexture { url "none.png" alphaChannel "TEST" } }
+      geometry Box { }
+    }
+    DEF Lod InlineLoadControl { url "x.wrl" load FALSE }
+    Shape { geometry Sphere { } }
+  ]
+}
+)");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 2);
+  const QString warnings = control_->property(kDispidWarnings).toStringList().join('\n');
+  EXPECT_TRUE(warnings.contains("alphaChannel"));
+  EXPECT_TRUE(warnings.contains("InlineLoadControl"));
+}
+
+TEST_F(ComponentTest, VrmlOneWorldsLoad) {
+  const QString world = writeWorld(QStringLiteral("old.wrl"), R"(#VRML V1.0 ascii
+Separator {
+  Material { diffuseColor 1 0 0 }
+  Cube { }
+  Translation { translation 3 0 0 }
+  Sphere { }
+}
+)");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 2);
+}
+
+}  // namespace
+}  // namespace pelorane::coin::test
