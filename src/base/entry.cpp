@@ -7,6 +7,7 @@
 #include "platform/com.h"
 #include "platform/message_boxes.h"
 #include "platform/open_dialog.h"
+#include "settings_file.h"
 
 namespace base {
 
@@ -32,7 +33,7 @@ int Run(int argc, char** argv) {
 
   int result = 0;
   {
-    TForm1 form1(application, fileDialogs, arguments);
+    TForm1 form1(application, fileDialogs, arguments, SettingsFilePath());
     form1.show();
     result = QApplication::exec();
   }

@@ -27,8 +27,11 @@ const std::map<QString, TForm1::Handler>& TForm1::Handlers() {
 }
 
 TForm1::TForm1(platform::TApplication& application, platform::FileDialogs& fileDialogs,
-               std::vector<std::string> arguments)
-    : OpenDialog(fileDialogs), Application(application), arguments_(std::move(arguments)) {
+               std::vector<std::string> arguments, std::string settingsFile)
+    : OpenDialog(fileDialogs),
+      Application(application),
+      arguments_(std::move(arguments)),
+      settingsFile_(std::move(settingsFile)) {
   Dispatch = [this](const std::function<void()>& handler) { Application.Guard(handler); };
   LoadDescription();
   // The form's creation catches what FormCreate raises: the error box shows and the window

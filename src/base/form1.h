@@ -26,10 +26,11 @@ class TForm1 : public platform::TForm {
   Q_OBJECT
 
  public:
-  // `arguments` are the command line's, the program's own name first. Loads the form
-  // description, binds its events by name, then runs FormCreate.
+  // `arguments` are the command line's, the program's own name first; `settingsFile` is where
+  // VRML.INI lives for this run. Loads the form description, binds its events by name, then
+  // runs FormCreate.
   TForm1(platform::TApplication& application, platform::FileDialogs& fileDialogs,
-         std::vector<std::string> arguments);
+         std::vector<std::string> arguments, std::string settingsFile);
   ~TForm1() override;
 
   // Components, as the form description names them.
@@ -105,6 +106,7 @@ class TForm1 : public platform::TForm {
 
   platform::TApplication& Application;
   std::vector<std::string> arguments_;
+  std::string settingsFile_;
   std::map<QString, QString> bindings_;
   bool creatingControl_ = false;
   bool askingToReload_ = false;

@@ -57,7 +57,7 @@ void TForm1::FormCreate(QObject*) {
   if (ParamCount() >= 2) {
     requested = platform::TryStrToInt(ParamStr(2)).value_or(0);
   } else {
-    requested = ReadSavedClient(SettingsFilePath());
+    requested = ReadSavedClient(settingsFile_);
   }
   if (requested >= 1 && requested <= 4 && *installed[requested - 1]) {
     items[requested - 1]->SetChecked(true);
@@ -86,7 +86,7 @@ void TForm1::FormClose(QObject*) {
   CosmoControl.reset();
   BlaxxunControl.reset();
   PivoronControl.reset();
-  WriteSavedClient(SettingsFilePath(), CheckedClient());
+  WriteSavedClient(settingsFile_, CheckedClient());
 }
 
 }  // namespace base

@@ -1,0 +1,115 @@
+// The form as its description declares it: components, menu, initial states and bindings.
+#include <QAction>
+#include <QMenuBar>
+
+#include "support/form_fixture.h"
+
+namespace {
+
+using testing_support::FormFixture;
+
+class DescriptionTest : public FormFixture {};
+
+struct MenuRow {
+  const char* name;
+  const char* caption;
+  const char* shortcut;
+  bool enabled;
+  bool checked;
+  bool radio;
+  const char* handler;
+};
+
+// The menu as designed, before start-up changes anything (no client installed keeps the
+// client items as designed apart from the check mark, which start-up moves to Cortona).
+const MenuRow kMenu[] = {
+    {"Fichier1", "&Fichier", "", true, false, false, ""},
+    {"Ouvrir1", "&Ouvrir ...", "Ctrl+O", true, false, false, "Ouvrir1Click"},
+    {"Rafraichir1", "&Rafraichir", "F5", false, false, false, "Rafraichir1Click"},
+    {"N1", "-", "", true, false, false, ""},
+    {"Quitter1", "&Quitter", "", true, false, false, "Quitter1Click"},
+    {"Navigateur1", "&Client", "", true, false, false, ""},
+    {"CosmoPlayer1", "Cosmo &Player", "", false, true, true, "CosmoPlayer1Click"},
+    {"Cortona1", "&Cortona", "", false, false, true, "CosmoPlayer1Click"},
+    {"Blaxxun1", "&Blaxxun", "", false, false, true, "CosmoPlayer1Click"},
+    {"Pivoron1", "Pi&voron", "", false, false, true, "CosmoPlayer1Click"},
+    {"N3", "-", "", true, false, false, ""},
+    {"Pleincran", "P&lein écran", "", true, false, false, "PleincranClick"},
+    {"N2", "?", "", true, false, false, ""},
+    {"Apropos1", "&A propos ...", "", true, false, false, "Apropos1Click"},
+};
+
+TEST_F(DescriptionTest, TheMenuHasItsCaptionsShortcutsStatesAndHandlers) {
+  // Cosmo Player installed keeps the designed check mark on Cosmo Player.
+  registry_.Install({1}, {1});
+  Start();
+  std::map<QString, platform::TMenuItem*> items;
+  for (auto* item : form_->findChildren<platform::TMenuItem*>()) items[item->Name()] = item;
+  ASSERT_EQ(items.size(), std::size(kMenu));
+
+  for (const MenuRow& row : kMenu) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(items.count(row.name));
+    platform::TMenuItem* item = items[row.name];
+    if (QString(row.caption) != "-") {
+      EXPECT_EQ(item->Caption(), QString::fromUtf8(row.caption));
+    }
+    EXPECT_EQ(item->Action()->isSeparator(), QString(row.caption) == "-");
+    EXPECT_EQ(item->Action()->shortcut(), QKeySequence(row.shortcut));
+    EXPECT_EQ(item->RadioItem(), row.radio);
+    const QString event = QString(row.name) + ".OnClick";
+    const auto bound = form_->EventBindings().find(event);
+    if (*row.handler) {
+      ASSERT_NE(bound, form_->EventBindings().end());
+      EXPECT_EQ(bound->second, row.handler);
+    } else {
+      EXPECT_EQ(bound, form_->EventBindings().end());
+    }
+    if (QString(row.name) != "CosmoPlayer1") {
+      // Start-up enabled Cosmo Player's item; the others are as designed.
+      EXPECT_EQ(item->Enabled(), row.enabled);
+    }
+    EXPECT_EQ(item->Checked(), row.checked);
+  }
+}
+
+TEST_F(DescriptionTest, TheFormHasItsEighteenComponentsAndEvents) {
+  registry_.Install({1}, {1});
+  Start();
+  EXPECT_EQ(form_->objectName(), "Form1");
+  EXPECT_EQ(form_->MainMenu1->objectName(), "MainMenu1");
+  EXPECT_EQ(form_->Timer1->objectName(), "Timer1");
+  EXPECT_EQ(form_->ApplicationEvents1->objectName(), "ApplicationEvents1");
+  // Menu items, the menu, the timer, the application events and the Open dialog.
+  EXPECT_EQ(form_->findChildren<platform::TMenuItem*>().size() + 4, 18);
+
+  EXPECT_EQ(form_->Timer1->Interval(), 10);
+  const std::map<QString, QString> events = {
+      {"Form1.OnCreate", "FormCreate"},
+      {"Form1.OnClose", "FormClose"},
+      {"Timer1.OnTimer", "Timer1Timer"},
+      {"ApplicationEvents1.OnActivate", "ApplicationEvents1Activate"}};
+  for (const auto& [event, handler] : events) {
+    SCOPED_TRACE(event.toStdString());
+    ASSERT_TRUE(form_->EventBindings().count(event));
+    EXPECT_EQ(form_->EventBindings().at(event), handler);
+  }
+  // Every handler the form has is bound to something, and nothing else is.
+  std::set<QString> bound;
+  for (const auto& [event, handler] : form_->EventBindings()) bound.insert(handler);
+  std::set<QString> known;
+  for (const auto& [name, member] : base::TForm1::Handlers()) known.insert(name);
+  EXPECT_EQ(bound, known);
+}
+
+TEST_F(DescriptionTest, TheWindowStartsAsDesigned) {
+  registry_.Install({1}, {1});
+  Start();
+  EXPECT_EQ(form_->Caption(), "Pelorane");
+  EXPECT_EQ(form_->size(), QSize(544, 375));
+  EXPECT_EQ(form_->BorderStyle(), platform::bsSizeable);
+  EXPECT_EQ(form_->WindowState(), platform::wsNormal);
+  EXPECT_TRUE(form_->ClientArea()->findChildren<QWidget*>().isEmpty());
+}
+
+}  // namespace
