@@ -96,8 +96,7 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   layout->addWidget(viewerWidget_, 0, 0);
   message_ = createMessageLabel(container_);
   layout->addWidget(message_, 0, 0, Qt::AlignTop);
-  if (QWidget* gl = viewer_->getGLWidget())
-    gl->installEventFilter(new RedrawAfterResize(viewer_, container_));
+  container_->installEventFilter(new RedrawAfterResize(viewer_, container_));
 }
 
 CoinControl::~CoinControl() {
