@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "form1.h"
 #include "platform/com.h"
@@ -24,6 +26,11 @@ int Run(int argc, char** argv) {
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName("pelorane");
   QApplication::setWindowIcon(QIcon::fromTheme("pelorane"));
+  // The viewer speaks French whatever the desktop's language, Qt's own dialogs included.
+  QTranslator qtTexts;
+  if (qtTexts.load("qtbase_fr", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
 
   platform::QtMessageBoxes boxes;
   platform::QtFileDialogs fileDialogs;

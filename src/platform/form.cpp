@@ -22,23 +22,37 @@ void TForm::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
   const bool visible = isVisible();
+  // Changing the flags hides the window while Qt makes it anew; it comes back in its state.
   setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
-  ApplyWindowState();
-  // Changing the flags hides the window while Qt makes it anew.
-  if (visible) show();
+  if (visible) ShowInState();
 }
 
 void TForm::SetWindowState(TWindowState state) {
   windowState_ = state;
-  ApplyWindowState();
+  if (isVisible()) {
+    ShowInState();
+  } else {
+    setWindowState(QtState());
+  }
 }
 
-void TForm::ApplyWindowState() {
+Qt::WindowStates TForm::QtState() const {
   Qt::WindowStates states = windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen);
   if (windowState_ == wsMaximized) {
     states |= borderStyle_ == bsNone ? Qt::WindowFullScreen : Qt::WindowMaximized;
   }
-  setWindowState(states);
+  return states;
+}
+
+void TForm::ShowInState() {
+  const Qt::WindowStates states = QtState();
+  if (states & Qt::WindowFullScreen) {
+    showFullScreen();
+  } else if (states & Qt::WindowMaximized) {
+    showMaximized();
+  } else {
+    showNormal();
+  }
 }
 
 void TForm::DragAcceptFiles(bool accept) {

@@ -55,7 +55,8 @@ class TForm : public QMainWindow {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void ApplyWindowState();
+  Qt::WindowStates QtState() const;
+  void ShowInState();
   void Run(const std::function<void()>& handler);
 
   QWidget* clientArea_;
