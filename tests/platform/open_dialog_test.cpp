@@ -1,0 +1,208 @@
+#include "platform/open_dialog.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "support/qt_printers.h"
+
+namespace {
+
+using platform::TOpenDialog;
+
+const QString kFilter = QStringLiteral(
+    " VRML World (*.wrl)|*.wrl| VRML World (*.wrz)|*.wrz| VRML World (*.wrl.gz)|*.wrz.gz");
+
+using Entries = std::vector<std::pair<QString, QStringList>>;
+
+class NoDialogs : public platform::FileDialogs {
+ public:
+  bool RunOpen(TOpenDialog&) override { return false; }
+};
+
+Entries FilterEntries(const QString& filter) {
+  NoDialogs none;
+  TOpenDialog dialog(none);
+  dialog.Filter = filter;
+  return dialog.FilterEntries();
+}
+
+TEST(OpenDialogFilterTest, SplitsTheFilterIntoDescriptionsAndMasks) {
+  const Entries expected = {{" VRML World (*.wrl)", {"*.wrl"}},
+                            {" VRML World (*.wrz)", {"*.wrz"}},
+                            {" VRML World (*.wrl.gz)", {"*.wrz.gz"}}};
+  EXPECT_EQ(FilterEntries(kFilter), expected);
+}
+
+TEST(OpenDialogFilterTest, ReadsSeveralMasksAndIgnoresADescriptionWithoutMask) {
+  const Entries expected = {{"Mondes", {"*.wrl", "*.wrz"}}};
+  EXPECT_EQ(FilterEntries(QStringLiteral("Mondes|*.wrl;*.wrz|Seul")), expected);
+  EXPECT_EQ(FilterEntries(QString()), Entries());
+}
+
+TEST(OpenDialogFilterTest, AnEntryAlsoLetsThroughWhatItsDescriptionNames) {
+  const Entries entries = FilterEntries(kFilter);
+  ASSERT_EQ(entries.size(), 3u);
+  const QStringList third = platform::EffectiveMasks(entries[2].first, entries[2].second);
+  EXPECT_EQ(third.size(), 2);
+  EXPECT_TRUE(third.contains(QStringLiteral("*.wrz.gz")));
+  EXPECT_TRUE(third.contains(QStringLiteral("*.wrl.gz")));
+  EXPECT_EQ(platform::EffectiveMasks(entries[0].first, entries[0].second),
+            QStringList{QStringLiteral("*.wrl")});
+  EXPECT_EQ(platform::EffectiveMasks(QStringLiteral("Tous"), {QStringLiteral("*")}),
+            QStringList{QStringLiteral("*")});
+  const QStringList two =
+      platform::EffectiveMasks(QStringLiteral("Mondes (*.wrl; *.wrz)"), {QStringLiteral("*.wrl")});
+  EXPECT_EQ(two, (QStringList{QStringLiteral("*.wrl"), QStringLiteral("*.wrz")}));
+}
+
+TEST(OpenDialogFilterTest, DefaultSuffixDropsTheWildcardAndTheDot) {
+  EXPECT_EQ(platform::DefaultSuffix(QStringLiteral("*.wrl")), QStringLiteral("wrl"));
+  EXPECT_EQ(platform::DefaultSuffix(QStringLiteral(".wrl")), QStringLiteral("wrl"));
+  EXPECT_EQ(platform::DefaultSuffix(QStringLiteral("wrl")), QStringLiteral("wrl"));
+  EXPECT_EQ(platform::DefaultSuffix(QStringLiteral("*.wrl.gz")), QStringLiteral("wrl.gz"));
+  EXPECT_EQ(platform::DefaultSuffix(QString()), QString());
+}
+
+// Lets the event loop run for a while.
+void Pump(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Runs Qt's dialog offscreen: `act` is called once the dialog is up and must close it.
+class QtFileDialogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    for (const char* name : {"a.wrl.gz", "b.wrz.gz", "c.wrl"}) {
+      QFile file(dir_.filePath(QString::fromLatin1(name)));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    dialog_.Title = QStringLiteral("Fichier VRML");
+    dialog_.Filter = kFilter;
+    dialog_.DefaultExt = QStringLiteral("*.wrl");
+    dialog_.FileName = dir_.filePath(QStringLiteral("*.wrl"));
+  }
+
+  bool Run(const std::function<void(QFileDialog&)>& act) {
+    QElapsedTimer waited;
+    waited.start();
+    std::function<void()> poll = [&] {
+      if (auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+        act(*shown);
+        // A dialog the test left open would hang it.
+        if (shown->isVisible()) shown->reject();
+      } else if (waited.elapsed() < 10000) {
+        QTimer::singleShot(10, poll);
+      } else {
+        ADD_FAILURE() << "the dialog did not show";
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+          if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
+        }
+      }
+    };
+    QTimer::singleShot(0, poll);
+    return runner_.RunOpen(dialog_);
+  }
+
+  // The names the dialog lists in the temporary folder, in name order, once the folder has been
+  // read (the model reads it in the background; a few files arrive together).
+  std::string Listed(QFileDialog& dialog) {
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!model) return "<no model>";
+    const QModelIndex folder = model->index(dir_.path());
+    QElapsedTimer waited;
+    waited.start();
+    while (model->rowCount(folder) == 0 && waited.elapsed() < 5000) Pump(20);
+    Pump(100);
+    QStringList names;
+    for (int row = 0; row < model->rowCount(folder); ++row) {
+      names << model->index(row, 0, folder).data().toString();
+    }
+    names.sort();
+    return names.join(' ').toStdString();
+  }
+
+  // The list of the filter's entries.
+  static QComboBox* Types(QFileDialog& dialog) {
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    EXPECT_NE(types, nullptr);
+    return types;
+  }
+
+  static void Type(QFileDialog& dialog, const QString& name) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(name);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
+    buttons->button(QDialogButtonBox::Open)->click();
+  }
+
+  QTemporaryDir dir_;
+  platform::QtFileDialogs runner_;
+  TOpenDialog dialog_{runner_};
+};
+
+TEST_F(QtFileDialogTest, OpensOnTheRememberedEntryWhichListsWhatItNames) {
+  dialog_.FilterIndex = 3;
+  QString title;
+  int shownEntry = -1;
+  std::string listed;
+  const bool accepted = Run([&](QFileDialog& dialog) {
+    title = dialog.windowTitle();
+    shownEntry = Types(dialog)->currentIndex();
+    listed = Listed(dialog);
+    Type(dialog, QStringLiteral("nouveau.wrl"));
+  });
+  EXPECT_EQ(title, QStringLiteral("Fichier VRML"));
+  EXPECT_EQ(shownEntry, 2);
+  EXPECT_EQ(listed, "a.wrl.gz b.wrz.gz");
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("nouveau.wrl")));
+  EXPECT_EQ(dialog_.FilterIndex, 3);
+}
+
+TEST_F(QtFileDialogTest, ChoosingTheThirdEntryListsWhatItNames) {
+  std::string first;
+  std::string third;
+  const bool accepted = Run([&](QFileDialog& dialog) {
+    first = Listed(dialog);
+    // The user picks the last entry with the keyboard, as from the list.
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(Types(dialog), &end);
+    third = Listed(dialog);
+    Type(dialog, QStringLiteral("sans suffixe"));
+  });
+  EXPECT_EQ(first, "c.wrl");
+  EXPECT_EQ(third, "a.wrl.gz b.wrz.gz");
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("sans suffixe.wrl")));
+  EXPECT_EQ(dialog_.FilterIndex, 3);
+}
+
+TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {
+  const bool accepted = Run([](QFileDialog& dialog) { dialog.reject(); });
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("*.wrl")));
+  EXPECT_EQ(dialog_.FilterIndex, 1);
+}
+
+}  // namespace
