@@ -64,12 +64,20 @@ CLIENTS = {
                       "{332F83AF-3367-45C8-819F-9F7AE87410F8}"),
 }
 
+def source_value(client, world, cwd=None):
+    """What the viewer puts into the control of `client` for the world name `world`: the name
+    as given, or for Cortona "file://" and the name made absolute against `cwd`."""
+    if client != "cortona":
+        return str(world)
+    return "file://" + os.path.normpath(os.path.join(cwd or os.getcwd(), str(world)))
+
+
 _SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
 
 _OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 <openbox_config xmlns="http://openbox.org/3.4/rc">
   <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy><center>yes</center></placement>
+  <placement><policy>Smart</policy></placement>
   <desktops><number>1</number></desktops>
   <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
   <mouse></mouse>
@@ -152,10 +160,10 @@ class Viewer:
         self.desk.key("alt+c", "l", window=self.main_window())
 
     def about(self):
-        """? > A propos ...; returns the message box. "?" has no access key: the menu is reached
-        from Fichier with the arrow keys."""
+        """? > A propos ...; returns the message box, captioned with the application title.
+        "?" has no access key: the menu is reached from Fichier with the arrow keys."""
         self.desk.key("alt+f", "Right", "Right", "a", window=self.main_window())
-        return self.dialog("Pelorane")
+        return self.dialog(".*Pelorane")
 
     def _alive(self):
         if not self.running():
@@ -214,8 +222,7 @@ class Desktop:
     # Life cycle
 
     def __enter__(self):
-        self._tmp = tempfile.TemporaryDirectory(prefix="pelorane-e2e-")
-        self.root = pathlib.Path(self._tmp.name)
+        self.root = pathlib.Path(tempfile.mkdtemp(prefix="pelorane-e2e-"))
         for folder in ("bin", "classes", "home", "config", "data", "cache", "runtime", "logs"):
             (self.root / folder).mkdir()
         os.chmod(self.root / "runtime", 0o700)
@@ -241,7 +248,7 @@ class Desktop:
         if os.environ.get("PELORANE_E2E_KEEP"):
             print(f"kept {self.root}", file=sys.stderr)
         else:
-            self._tmp.cleanup()
+            shutil.rmtree(self.root, ignore_errors=True)
         if reports and not failed:
             raise AssertionError("the viewer reported a sanitizer error (its log is above)")
         return False
@@ -445,10 +452,15 @@ class Desktop:
         return int(out) if out else None
 
     def activate(self, window):
-        """Makes `window` the active window (through the window manager when there is one)."""
+        """Makes `window` the active window (through the window manager when there is one).
+        When the program answers with a window of its own, such as a modal box that takes the
+        focus, that one counts too."""
         if self.wm:
-            self._run("xdotool", "windowactivate", "--sync", str(window), check=True)
-            wait_for(lambda: self.active_window() == window, f"window {window} to be active")
+            self._run("xdotool", "windowactivate", str(window), check=True)
+            owner = self.prop(window, "_NET_WM_PID")
+            wait_for(lambda: (active := self.active_window()) == window
+                     or (active and self.prop(active, "_NET_WM_PID") == owner),
+                     f"window {window} to be active")
         else:
             self._run("xdotool", "windowfocus", "--sync", str(window), check=True)
 

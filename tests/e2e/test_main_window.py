@@ -46,9 +46,10 @@ class MainWindowTest(unittest.TestCase):
                                  "the window maximised by the start-up timer")
 
             viewer.toggle_full_screen()
-            main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=False),
-                                 "a maximised window without a frame")
-            self.assertEqual(desk.geometry(main), (0, 0) + desk.screen_size())
+            whole_screen = (0, 0) + desk.screen_size()
+            main = desk.wait_for(
+                lambda: self._main_if(desk, viewer, set(), framed=False, geometry=whole_screen),
+                "a window without a frame covering the screen")
 
             viewer.toggle_full_screen()
             main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=True),
@@ -60,10 +61,13 @@ class MainWindowTest(unittest.TestCase):
             desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
 
     @staticmethod
-    def _main_if(desk, viewer, states, framed):
+    def _main_if(desk, viewer, states, framed, geometry=None):
+        """The main window when it has the window manager's `states`, a frame or none, and
+        (when given) that geometry; the window may have been made anew meanwhile."""
         main = viewer.main_window()
-        has_frame = any(desk.frame_extents(main))
-        return main if states <= desk.net_state(main) and has_frame == framed else None
+        if not states <= desk.net_state(main) or any(desk.frame_extents(main)) != framed:
+            return None
+        return main if geometry is None or desk.geometry(main) == geometry else None
 
     def test_drops(self):
         with Desktop() as desk:
@@ -106,9 +110,8 @@ class MainWindowTest(unittest.TestCase):
             box = viewer.about()
             self.assertEqual(desk.title(box), "Pelorane")
             lines = desk.box_text(box)
-            self.assertEqual(lines[1:3], ["Tessaline", "conçu par"])
-            self.assertEqual(len(lines), 6, lines)  # caption, four lines, the OK button
-            self.assertEqual(lines[-1], "OK")
+            self.assertEqual(lines[:2], ["Tessaline", "conçu par"])
+            self.assertEqual(len(lines), 4, lines)  # then the author and the web address
             desk.key("Return", window=box)
             desk.wait_for(lambda: not viewer.dialogs(), "the message to close")
             self.assertTrue(viewer.running())

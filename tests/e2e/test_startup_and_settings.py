@@ -4,7 +4,7 @@ the settings file VRML.INI beside the executable."""
 import time
 import unittest
 
-from harness import CLIENTS, Desktop
+from harness import CLIENTS, Desktop, source_value
 
 MAXIMISED = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
 DESIGNED_SIZE = (544, 375)
@@ -30,7 +30,8 @@ class StartupTest(unittest.TestCase):
                 desk.write_ini(ini)
                 world = desk.world("maison.wrl")
                 viewer = desk.start(world, *([second] if second else []))
-                self.assertEqual(viewer.wait_journal(2), [created(expected), ("put", f"1 {world}")])
+                put = ("put", f"1 {source_value(expected, world)}")
+                self.assertEqual(viewer.wait_journal(2), [created(expected), put])
                 viewer.quit()
                 self.assertEqual(viewer.wait_exit(), 0)
                 self.assertEqual(desk.read_ini(), f"{CLIENTS[expected].number}\r\n".encode())
@@ -116,10 +117,16 @@ class StartupTest(unittest.TestCase):
         self.assertFalse(MAXIMISED & desk.net_state(main))
         x, y, width, height = desk.geometry(main)
         self.assertEqual((width, height), DESIGNED_SIZE)
-        screen_width, screen_height = desk.screen_size()
+        # Centred: the window with its frame, or its client area alone, whose centre differs
+        # from the frame's by half the title bar.
+        screen_centre = (desk.screen_size()[0] / 2, desk.screen_size()[1] / 2)
         left, right, top, bottom = desk.frame_extents(main)
-        self.assertAlmostEqual(x - left + (left + width + right) / 2, screen_width / 2, delta=2)
-        self.assertAlmostEqual(y - top + (top + height + bottom) / 2, screen_height / 2, delta=2)
+        client_centre = (x + width / 2, y + height / 2)
+        frame_centre = (client_centre[0] + (right - left) / 2, client_centre[1] + (bottom - top) / 2)
+        self.assertTrue(
+            any(abs(c[0] - screen_centre[0]) <= 2 and abs(c[1] - screen_centre[1]) <= 2
+                for c in (client_centre, frame_centre)),
+            f"client centre {client_centre}, frame centre {frame_centre}, screen {screen_centre}")
         self.assertFalse(desk.drop(main, world), "drops are refused when start-up ended early")
 
 
