@@ -36,6 +36,10 @@ class MainWindowTest(unittest.TestCase):
             desk.key("F5", window=main)
             self.assertEqual(viewer.wait_journal(3)[2], ("put", f"1 {world}"))
 
+            # The application title, the caption of the program's messages, names the world too.
+            box = viewer.about()
+            self.assertEqual(desk.title(box), "maison.wrl - Pelorane")
+
     def test_full_screen_twice_leaves_a_maximised_framed_window_that_takes_drops(self):
         with Desktop() as desk:
             desk.register("cosmo")
