@@ -5,12 +5,16 @@
 #include <QTimer>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
 #include "platform/com.h"
 #include "support/qt_printers.h"
 #include "support/scripted_seams.h"
 
 namespace {
+
+// Cases are named after their table row.
+const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 using testing_support::ScriptedBoxes;
 using testing_support::ShownBox;
@@ -37,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Blank", "fin ", "fin "}, TextCase{"Hyphen", "abc-", "abc-"},
                     TextCase{"Parenthesis", "(abc)", "(abc)"}, TextCase{"Slash", "a/b/", "a/b/."},
                     TextCase{"Digit", "Erreur 1", "Erreur 1."}, TextCase{"Colon", "abc:", "abc:."},
-                    TextCase{"Accent", "é", "é."}, TextCase{"LineEnd", "abc\r\n", "abc\r\n"}));
+                    TextCase{"Accent", "é", "é."}, TextCase{"LineEnd", "abc\r\n", "abc\r\n"}),
+    kRowName);
 
 class GuardTest : public testing::Test {
  protected:

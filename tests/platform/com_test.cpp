@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 #include "support/qt_printers.h"
 
 namespace {
+
+// Cases are named after their table row.
+const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 using platform::HRESULT;
 
@@ -44,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"BlankDescriptionFallsBack", 0x80040154u, " .\r\n", "Classe non enregistrée"},
         MessageCase{"NoText", 0x8ABCDEF0u, {}, "Erreur OLE 8ABCDEF0"},
         MessageCase{"NoTextZeroPadded", 0x0000002Au, {}, "Erreur OLE 0000002A"},
-        MessageCase{"NoTextUpperCase", 0x800A0BCDu, " ", "Erreur OLE 800A0BCD"}));
+        MessageCase{"NoTextUpperCase", 0x800A0BCDu, " ", "Erreur OLE 800A0BCD"}),
+    kRowName);
 
 TEST(OleCheckTest, RaisesOnlyForFailingCodesWithTheirCodeAndText) {
   EXPECT_NO_THROW(platform::OleCheck(platform::S_OK));

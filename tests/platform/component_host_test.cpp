@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "platform/com.h"
 #include "platform/form.h"
@@ -22,6 +24,9 @@
 #include "support/registrations.h"
 
 namespace {
+
+// Cases are named after their table row.
+const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 using platform::TControlData;
 using platform::TOleControl;
@@ -52,6 +57,15 @@ QString NonPluginLibrary() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&qVersion), &info) == 0 || !info.dli_fname) return {};
   return QFile::decodeName(info.dli_fname);
+}
+
+// A Qt plug-in of another interface: the offscreen platform the tests run on.
+QString OtherQtPlugin() {
+  for (const QString& folder : QCoreApplication::libraryPaths()) {
+    const QString path = folder + QStringLiteral("/platforms/libqoffscreen.so");
+    if (QFile::exists(path)) return path;
+  }
+  return {};
 }
 
 // Every test has its own registration folder and journal.
@@ -156,6 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
                       return QString::fromLatin1(kCosmo);
                     },
                     nullptr, 0x80040111u, "ClassFactory ne peut pas fournir la classe demandée"},
+        FailureCase{"OtherQtPlugin",
+                    [](Registrations& r, const QTemporaryDir&) {
+                      const QString library = OtherQtPlugin();
+                      if (library.isEmpty()) return QString();
+                      r.Write("qt.reg", Reg(kCosmo, library));
+                      return QString::fromLatin1(kCosmo);
+                    },
+                    nullptr, 0x80040111u, "ClassFactory ne peut pas fournir la classe demandée"},
         FailureCase{"ClassNotServed",
                     [](Registrations& r, const QTemporaryDir&) {
                       r.Write("unserved.reg", Reg(kUnserved, Registrations::TestComponent()));
@@ -167,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                       r.Install({}, {1, 2});
                       return QString::fromLatin1(kCosmo);
                     },
-                    kCosmo, 0x80004005u, "Création refusée par le composant de test"}));
+                    kCosmo, 0x80004005u, "Création refusée par le composant de test"}),
+    kRowName);
 
 TEST_F(ComponentHostTest, WithoutTheComponentSystemNothingIsCreated) {
   registrations_.Install({}, {1});
@@ -331,6 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    true},
                     BackColourCase{"NotAsked", 0, false, false},
                     BackColourCase{"NotAskedWithPut", 0, true, false},
-                    BackColourCase{"EnabledOnly", TControlData::cfEnabled, false, false}));
+                    BackColourCase{"EnabledOnly", TControlData::cfEnabled, false, false}),
+    kRowName);
 
 }  // namespace

@@ -205,4 +205,21 @@ TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {
   EXPECT_EQ(dialog_.FilterIndex, 1);
 }
 
+// As in the system's own Open dialog, a typed pattern only filters the list; otherwise its
+// initial text "*.wrl" would come back as the chosen file.
+TEST_F(QtFileDialogTest, ATypedWildcardFiltersInsteadOfChoosing) {
+  bool openAfterPattern = false;
+  const bool accepted = Run([&](QFileDialog& dialog) {
+    Type(dialog, QStringLiteral("*.wrl.gz"));
+    openAfterPattern = dialog.isVisible();
+    if (openAfterPattern) Type(dialog, QStringLiteral("a.wrl.gz"));
+  });
+  EXPECT_TRUE(openAfterPattern);
+  EXPECT_FALSE(dialog_.FileName.contains('*')) << dialog_.FileName.toStdString();
+  if (openAfterPattern) {
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("a.wrl.gz")));
+  }
+}
+
 }  // namespace
