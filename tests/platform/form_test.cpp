@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 #include "platform/application.h"
@@ -117,25 +119,38 @@ TEST_F(FormDropTest, AFailingDropHandlerReachesTheDefaultHandler) {
 
 TEST_F(FormDropTest, FullScreenAndBackKeepsDropsAndTheMaximisedFramedWindow) {
   form_.DragAcceptFiles(true);
-  form_.SetBorderStyle(platform::bsNone);
-  form_.SetWindowState(platform::wsMaximized);
-  QApplication::processEvents();
-  EXPECT_TRUE(form_.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(form_.windowState() & Qt::WindowFullScreen);
-  EXPECT_TRUE(form_.isVisible());
-  EXPECT_TRUE(DragAndDrop(FileUrls({"/mondes/plein.wrl"})));
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE(round);
+    form_.SetBorderStyle(platform::bsNone);
+    form_.SetWindowState(platform::wsMaximized);
+    QApplication::processEvents();
+    EXPECT_TRUE(form_.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form_.windowState() & Qt::WindowFullScreen);
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_TRUE(DragAndDrop(FileUrls({"/mondes/plein.wrl"})));
 
-  form_.SetBorderStyle(platform::bsSizeable);
-  QApplication::processEvents();
-  EXPECT_FALSE(form_.windowFlags() & Qt::FramelessWindowHint);
-  EXPECT_TRUE(form_.windowState() & Qt::WindowMaximized);
-  EXPECT_FALSE(form_.windowState() & Qt::WindowFullScreen);
-  EXPECT_EQ(form_.WindowState(), platform::wsMaximized);
-  EXPECT_EQ(form_.BorderStyle(), platform::bsSizeable);
-  EXPECT_TRUE(form_.isVisible());
-  EXPECT_TRUE(DragAndDrop(FileUrls({"/mondes/cadre.wrl"})));
-  ASSERT_EQ(form_.drops.size(), 2u);
-  EXPECT_EQ(form_.drops[1], std::vector<std::string>{"/mondes/cadre.wrl"});
+    form_.SetBorderStyle(platform::bsSizeable);
+    QApplication::processEvents();
+    EXPECT_FALSE(form_.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(form_.windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(form_.windowState() & Qt::WindowFullScreen);
+    EXPECT_EQ(form_.WindowState(), platform::wsMaximized);
+    EXPECT_EQ(form_.BorderStyle(), platform::bsSizeable);
+    EXPECT_TRUE(form_.isVisible());
+    EXPECT_TRUE(DragAndDrop(FileUrls({"/mondes/cadre.wrl"})));
+  }
+  ASSERT_EQ(form_.drops.size(), 4u);
+  EXPECT_EQ(form_.drops[3], std::vector<std::string>{"/mondes/cadre.wrl"});
+}
+
+TEST_F(FormDropTest, ADroppedFolderIsHandedOverLikeAFile) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  form_.DragAcceptFiles(true);
+  EXPECT_TRUE(DragAndDrop({QUrl::fromLocalFile(folder.path())}));
+  ASSERT_EQ(form_.drops.size(), 1u);
+  EXPECT_EQ(form_.drops[0],
+            std::vector<std::string>{QFile::encodeName(folder.path()).toStdString()});
 }
 
 TEST_F(FormDropTest, ClosingRunsTheCloseHandlerThroughTheGuard) {
