@@ -142,13 +142,16 @@ QStringList ClassRegistry::DefaultFolders() {
     folders << QDir::cleanPath(QString::fromLocal8Bit(exeDir.c_str()) + QStringLiteral("../share") +
                                suffix);
   }
+  // Later folders take precedence: the user's own data over the system's, and the system's
+  // data folders in the order of their precedence.
+  const QStringList dataDirs =
+      ColonSeparated(XdgVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
+  for (auto dataDir = dataDirs.rbegin(); dataDir != dataDirs.rend(); ++dataDir) {
+    folders << *dataDir + suffix;
+  }
   folders << QString::fromLocal8Bit(
                  XdgVariable("XDG_DATA_HOME", qgetenv("HOME") + "/.local/share")) +
                  suffix;
-  for (const QString& dataDir :
-       ColonSeparated(XdgVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share"))) {
-    folders << dataDir + suffix;
-  }
   return folders;
 }
 

@@ -28,8 +28,9 @@ class ClassRegistry {
 
   // The folders of PELORANE_CLASSES (colon-separated, empty entries skipped) when it is set
   // and not empty; otherwise
-  // <executable directory>/../share/pelorane/classes, $XDG_DATA_HOME/pelorane/classes and
-  // the pelorane/classes folder of each $XDG_DATA_DIRS entry (with the XDG defaults).
+  // <executable directory>/../share/pelorane/classes, the pelorane/classes folder of each
+  // $XDG_DATA_DIRS entry from the last to the first, and $XDG_DATA_HOME/pelorane/classes (with
+  // the XDG defaults): in order of rising precedence, as later files override earlier ones.
   static QStringList DefaultFolders();
 
   // Adds the keys and values of one file's text.

@@ -242,16 +242,16 @@ TEST_F(ClassFoldersTest, DefaultFoldersFromTheXdgVariables) {
   const QString beside = QDir::cleanPath(QString::fromStdString(platform::ExeDir()) +
                                          QStringLiteral("../share/pelorane/classes"));
   EXPECT_EQ(ClassRegistry::DefaultFolders(),
-            QStringList({beside, "/home/anne/data/pelorane/classes", "/opt/share/pelorane/classes",
-                         "/usr/share/pelorane/classes"}));
+            QStringList({beside, "/usr/share/pelorane/classes", "/opt/share/pelorane/classes",
+                         "/home/anne/data/pelorane/classes"}));
 
   qputenv("PELORANE_CLASSES", "");
   qunsetenv("XDG_DATA_HOME");
   qputenv("XDG_DATA_DIRS", "");
   qputenv("HOME", "/home/anne");
   EXPECT_EQ(ClassRegistry::DefaultFolders(),
-            QStringList({beside, "/home/anne/.local/share/pelorane/classes",
-                         "/usr/local/share/pelorane/classes", "/usr/share/pelorane/classes"}));
+            QStringList({beside, "/usr/share/pelorane/classes", "/usr/local/share/pelorane/classes",
+                         "/home/anne/.local/share/pelorane/classes"}));
 }
 
 TEST_F(ClassFoldersTest, RegOpenKeyExAReadsTheFoldersAtEachCall) {
