@@ -1,7 +1,13 @@
 #include "platform/application.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <ostream>
 #include <stdexcept>
@@ -120,6 +126,80 @@ TEST_F(GuardTest, APlainMessageKeepsItsTextAsItIs) {
   EXPECT_EQ(boxes_.shown.front().kind, ShownBox::Plain);
   EXPECT_EQ(boxes_.shown.front().caption, QStringLiteral("maison.wrl - Pelorane"));
   EXPECT_EQ(boxes_.shown.front().text, QStringLiteral("Un seul fichier à la fois"));
+}
+
+// What a real message box showed, read while it was open.
+struct SeenBox {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString defaultButton;
+  int centreOffset = -1;
+};
+
+// Reads the next modal message box and closes it with `key`; gives up after a few seconds.
+void AnswerNextBox(SeenBox& seen, Qt::Key key, int attempts = 500) {
+  QTimer::singleShot(10, [&seen, key, attempts] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) {
+      if (attempts > 0) AnswerNextBox(seen, key, attempts - 1);
+      return;
+    }
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) seen.buttons << button->text();
+    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text();
+    const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+    seen.centreOffset = (box->frameGeometry().center() - screen).manhattanLength();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+  });
+}
+
+TEST(RealBoxesTest, TheErrorBoxHasTheErrorIconOneOkAndTheTitleAsCaption) {
+  platform::QtMessageBoxes boxes;
+  platform::TApplication application(boxes);
+  application.SetTitle(QStringLiteral("maison.wrl - Pelorane"));
+  SeenBox seen;
+  AnswerNextBox(seen, Qt::Key_Return);
+  application.Guard([] { platform::OleCheck(platform::REGDB_E_CLASSNOTREG); });
+  EXPECT_EQ(seen.caption, QStringLiteral("maison.wrl - Pelorane"));
+  EXPECT_EQ(seen.text, QStringLiteral("Classe non enregistrée."));
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+  EXPECT_LE(seen.centreOffset, 2);
+}
+
+TEST(RealBoxesTest, ThePlainMessageHasNoIconAndEscapeClosesIt) {
+  platform::QtMessageBoxes boxes;
+  platform::TApplication application(boxes);
+  application.SetTitle(QStringLiteral("Pelorane"));
+  SeenBox seen;
+  AnswerNextBox(seen, Qt::Key_Escape);
+  application.ShowMessage(QStringLiteral("Un seul fichier à la fois"));
+  EXPECT_EQ(seen.caption, QStringLiteral("Pelorane"));
+  EXPECT_EQ(seen.text, QStringLiteral("Un seul fichier à la fois"));
+  EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+  EXPECT_EQ(seen.buttons, QStringList{QStringLiteral("OK")});
+  EXPECT_LE(seen.centreOffset, 2);
+}
+
+TEST(RealBoxesTest, TheConfirmationDefaultsToOuiAndEscapeMeansNon) {
+  platform::QtMessageBoxes boxes;
+  SeenBox seen;
+  AnswerNextBox(seen, Qt::Key_Return);
+  EXPECT_EQ(boxes.Confirm(QStringLiteral("Recharger ?")), platform::TModalResult::mrYes);
+  EXPECT_EQ(seen.caption, QStringLiteral("Confirmation"));
+  EXPECT_EQ(seen.icon, QMessageBox::Question);
+  EXPECT_EQ(seen.buttons, (QStringList{QStringLiteral("&Oui"), QStringLiteral("&Non")}));
+  EXPECT_EQ(seen.defaultButton, QStringLiteral("&Oui"));
+
+  SeenBox escaped;
+  AnswerNextBox(escaped, Qt::Key_Escape);
+  EXPECT_EQ(boxes.Confirm(QStringLiteral("Recharger ?")), platform::TModalResult::mrNo);
+  EXPECT_EQ(escaped.text, QStringLiteral("Recharger ?"));
 }
 
 }  // namespace
