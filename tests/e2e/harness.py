@@ -19,8 +19,15 @@ fails the test.
         viewer.wait_exit()
         assert desk.read_ini() == b"3\\r\\n"
 
-The environment names the binaries: PELORANE_BIN (the viewer) and PELORANE_TESTCONTROL (the test
-control component). PELORANE_E2E_KEEP=1 keeps the temporary folder for a look afterwards.
+CTest sets PELORANE_BIN (the viewer), PELORANE_TESTCONTROL (the test control component),
+PELORANE_SOURCE_DIR (the source tree, for its samples) and PELORANE_BUILD_CLASSES (the build's
+registration folder of our client component; pass it as PELORANE_CLASSES in start()'s env to run
+the real component instead of the test control). PELORANE_E2E_KEEP=1 keeps the temporary folder
+for a look afterwards; PELORANE_E2E_TIMEOUT changes the 30 s any single wait may take.
+
+The window manager closes the active window on alt+F4, as its close box would. CLIENTS maps
+cosmo, cortona, blaxxun and pivoron to their number, menu access key, probe key and class id;
+source_value() tells what a client's control is given for a world name.
 
 Desktop: folder(), world(), register(), write_ini(), read_ini(), start(), windows(), title(),
 window_types(), prop(), net_state(), frame_extents(), geometry(), screen_size(), key(), type(),
@@ -63,6 +70,7 @@ CLIENTS = {
     "pivoron": Client(4, "v", "{06646725-BCF3-11D0-9518-00C04FC2DD79}",
                       "{332F83AF-3367-45C8-819F-9F7AE87410F8}"),
 }
+
 
 def source_value(client, world, cwd=None):
     """What the viewer puts into the control of `client` for the world name `world`: the name

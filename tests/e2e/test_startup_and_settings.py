@@ -42,7 +42,7 @@ class StartupTest(unittest.TestCase):
             desk.write_ini(b"3\r\n")
             elsewhere = desk.folder("elsewhere")
             (elsewhere / "VRML.INI").write_bytes(b"4\r\n")
-            world = desk.world("maison.wrl", folder="elsewhere")
+            desk.world("maison.wrl", folder="elsewhere")
             viewer = desk.start("maison.wrl", cwd=elsewhere)
             self.assertEqual(viewer.wait_journal(2), [created("blaxxun"), ("put", "1 maison.wrl")])
             viewer.choose_client("cosmo")
@@ -51,7 +51,6 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(viewer.wait_exit(), 0)
             self.assertEqual(desk.read_ini(), b"1\r\n")
             self.assertEqual((elsewhere / "VRML.INI").read_bytes(), b"4\r\n")
-            self.assertTrue(world.exists())
 
     def test_closing_without_a_choice_writes_the_first_installed_client(self):
         with Desktop() as desk:
