@@ -1,6 +1,7 @@
 #include "coin_control.h"
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
+#include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <utility>
 
@@ -21,24 +23,6 @@
 
 namespace pelorane::coin {
 namespace {
-
-// Under Xvfb with Mesa the first frame after a resize can show the old size; one more frame
-// a moment later puts it right.
-class RedrawAfterResize : public QObject {
- public:
-  RedrawAfterResize(SoQtViewer* viewer, QObject* parent) : QObject(parent), viewer_(viewer) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) {
-      constexpr int kSettleMs = 50;
-      QTimer::singleShot(kSettleMs, this, [viewer = viewer_] { viewer->scheduleRedraw(); });
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  SoQtViewer* viewer_;
-};
 
 // The control's window. When the host destroys it before the control, the viewer must go
 // first, while the widgets SoQt keeps pointers to still exist.
@@ -79,7 +63,10 @@ QLabel* createMessageLabel(QWidget* parent) {
   label->setAutoFillBackground(true);
   label->setStyleSheet(
       QStringLiteral("QLabel { background: #fff4d6; color: #5a1a00; border: 1px solid #c07000; }"));
-  // The viewer draws in a native GL window; only a native window can stay above it.
+  // The viewer draws in a native GL window; only a native window can stay above it. Its
+  // ancestors stay as they are: native windows all the way up lose their geometry when the
+  // host moves the control to its place.
+  label->setAttribute(Qt::WA_DontCreateNativeAncestors);
   label->setAttribute(Qt::WA_NativeWindow);
   label->hide();
   return label;
@@ -87,16 +74,36 @@ QLabel* createMessageLabel(QWidget* parent) {
 
 }  // namespace
 
+// Notes each time the X server asks the GL window to be drawn again (a menu closed over it,
+// a window moved away): under Xvfb those requests do not always reach the viewer.
+class ExposeWatch : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose) exposed = true;
+    return QObject::eventFilter(watched, event);
+  }
+  bool exposed = false;
+};
+
 CoinControl::CoinControl(Navigation navigation, QWidget* parent)
     : navigation_(navigation), container_(new ControlWindow(parent, [this] { destroyViewer(); })) {
   auto* layout = new QGridLayout(container_);
   layout->setContentsMargins(0, 0, 0, 0);
-  viewer_ = createViewer(navigation, container_);
+  const Viewer created = createViewer(navigation, container_);
+  viewer_ = created.viewer;
+  drawn_ = created.drawn;
   viewerWidget_ = viewer_->getBaseWidget();
   layout->addWidget(viewerWidget_, 0, 0);
   message_ = createMessageLabel(container_);
   layout->addWidget(message_, 0, 0, Qt::AlignTop);
-  container_->installEventFilter(new RedrawAfterResize(viewer_, container_));
+  // Under Xvfb with Mesa a frame can be drawn at the window's old size and never again after
+  // a resize: a frame older than the window's size is drawn anew.
+  exposeWatch_ = new ExposeWatch(container_);
+  auto* watch = new QTimer(container_);
+  QObject::connect(watch, &QTimer::timeout, watch, [this] { redrawIfStale(); });
+  constexpr int kWatchMs = 250;
+  watch->start(kWatchMs);
 }
 
 CoinControl::~CoinControl() {
@@ -105,11 +112,33 @@ CoinControl::~CoinControl() {
   delete container_;
 }
 
+void CoinControl::redrawIfStale() {
+  QWidget* gl = viewer_ ? viewer_->getGLWidget() : nullptr;
+  if (!gl || !gl->isVisible()) return;
+  // SoQt sizes its GL window to the frame around it on the frame's resize events, and can miss
+  // one when the host moves the control while it is being shown.
+  if (QWidget* frame = gl->parentWidget(); frame && gl->geometry() != frame->contentsRect())
+    gl->setGeometry(frame->contentsRect());
+  if (QWindow* window = gl->windowHandle(); window && window != exposeWatched_) {
+    window->installEventFilter(exposeWatch_);
+    exposeWatched_ = window;
+    exposeWatch_->exposed = true;
+  }
+  if (!exposeWatch_->exposed && drawn_->drawnSize() == gl->size()) return;
+  exposeWatch_->exposed = false;
+  const QSize pixels = gl->size() * gl->devicePixelRatioF();
+  const SbVec2s size(static_cast<short>(pixels.width()), static_cast<short>(pixels.height()));
+  if (viewer_->getViewportRegion().getWindowSize() != size)
+    viewer_->setViewportRegion(SbViewportRegion(size));
+  viewer_->render();
+}
+
 void CoinControl::destroyViewer() {
   if (!viewer_) return;
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
+  drawn_ = nullptr;
   delete viewerWidget_;
   message_ = nullptr;  // goes with the window
 }
@@ -133,11 +162,9 @@ QVariant CoinControl::property(int dispid) const {
   switch (dispid) {
     case kDispidSource:
       return source_;
-    case kDispidBackColor: {
-      if (!viewer_) return {};
-      const SbColor& c = viewer_->getBackgroundColor();
-      return QColor::fromRgbF(c[0], c[1], c[2]);
-    }
+    case kDispidBackColor:
+      // The colour around the view, which the host gives its own frame of the control.
+      return container_ ? container_->palette().color(QPalette::Window) : QVariant();
     case kDispidEnabled:
       return container_ ? container_->isEnabled() : false;
     case kDispidMessage:

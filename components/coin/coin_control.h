@@ -11,10 +11,13 @@
 #include "navigation.h"
 
 class QLabel;
+class QWindow;
 class SoQtViewer;
 class SoSeparator;
 
 namespace pelorane::coin {
+
+class ExposeWatch;
 
 class CoinControl : public Control {
  public:
@@ -32,11 +35,15 @@ class CoinControl : public Control {
   void show(SoSeparator* world);
   void showMessage(const QString& text);
   void destroyViewer();
+  void redrawIfStale();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
   QPointer<QWidget> viewerWidget_;
   SoQtViewer* viewer_ = nullptr;
+  const DrawnSize* drawn_ = nullptr;    // the viewer's view of itself
+  ExposeWatch* exposeWatch_ = nullptr;  // child of the window
+  QPointer<QWindow> exposeWatched_;
   QLabel* message_ = nullptr;     // child of the window, gone with it
   SoSeparator* scene_ = nullptr;  // what the viewer shows, referenced
   QString source_;

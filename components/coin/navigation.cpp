@@ -4,6 +4,7 @@
 #include <Inventor/Qt/viewers/SoQtFlyViewer.h>
 #include <Inventor/Qt/viewers/SoQtPlaneViewer.h>
 
+#include <QWidget>
 #include <array>
 #include <utility>
 
@@ -16,6 +17,39 @@ constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
     {"{4B6E3013-6E45-11D0-9309-0020AFE05CC8}", Navigation::Plane},
     {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Plain},
 }};
+
+// Remembers the size of the frames drawn, so the control can tell a frame drawn before the
+// last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
+// at the old size, so a size counts as drawn after its second frame.
+template <class Base>
+class Tracked : public Base, public DrawnSize {
+ public:
+  explicit Tracked(QWidget* parent) : Base(parent) {}
+  QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
+
+ protected:
+  void actualRedraw() override {
+    if (QWidget* gl = this->getGLWidget()) {
+      if (gl->size() == size_) {
+        ++framesAtSize_;
+      } else {
+        size_ = gl->size();
+        framesAtSize_ = 1;
+      }
+    }
+    Base::actualRedraw();
+  }
+
+ private:
+  QSize size_;
+  int framesAtSize_ = 0;
+};
+
+template <class Base>
+Viewer tracked(QWidget* parent) {
+  auto* viewer = new Tracked<Base>(parent);
+  return {viewer, viewer};
+}
 
 }  // namespace
 
@@ -46,21 +80,21 @@ QString navigationName(Navigation navigation) {
   return {};
 }
 
-SoQtViewer* createViewer(Navigation navigation, QWidget* parent) {
+Viewer createViewer(Navigation navigation, QWidget* parent) {
   switch (navigation) {
     case Navigation::Examiner:
-      return new SoQtExaminerViewer(parent);
+      return tracked<SoQtExaminerViewer>(parent);
     case Navigation::Fly:
-      return new SoQtFlyViewer(parent);
+      return tracked<SoQtFlyViewer>(parent);
     case Navigation::Plane:
-      return new SoQtPlaneViewer(parent);
+      return tracked<SoQtPlaneViewer>(parent);
     case Navigation::Plain: {
-      auto* viewer = new SoQtExaminerViewer(parent);
-      viewer->setDecoration(FALSE);
-      return viewer;
+      const Viewer plain = tracked<SoQtExaminerViewer>(parent);
+      static_cast<SoQtExaminerViewer*>(plain.viewer)->setDecoration(FALSE);
+      return plain;
     }
   }
-  return nullptr;
+  return {nullptr, nullptr};
 }
 
 }  // namespace pelorane::coin

@@ -2,6 +2,7 @@
 // world, so that choosing another client changes something the user can feel.
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -25,7 +26,20 @@ std::optional<Navigation> navigationFor(const QString& classId);
 
 QString navigationName(Navigation navigation);
 
+// What a viewer last drew: the size of its GL window then, or an invalid size while a frame
+// at the current size may still be missing.
+class DrawnSize {
+ public:
+  virtual ~DrawnSize() = default;
+  virtual QSize drawnSize() const = 0;
+};
+
+struct Viewer {
+  SoQtViewer* viewer;
+  const DrawnSize* drawn;  // the same object
+};
+
 // A new viewer embedded in `parent`. The caller deletes it, then its base widget.
-SoQtViewer* createViewer(Navigation navigation, QWidget* parent);
+Viewer createViewer(Navigation navigation, QWidget* parent);
 
 }  // namespace pelorane::coin
