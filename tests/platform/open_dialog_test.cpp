@@ -16,7 +16,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "support/qt_printers.h"
 
@@ -100,25 +102,44 @@ class QtFileDialogTest : public testing::Test {
     dialog_.FileName = dir_.filePath(QStringLiteral("*.wrl"));
   }
 
-  bool Run(const std::function<void(QFileDialog&)>& act) {
+  using Showing = std::function<void(QFileDialog&)>;
+
+  // Runs Qt's dialog. Each time it shows, the next of `showings` acts on it and closes it or
+  // leaves it open for the next; a showing beyond them is cancelled and fails the test, as a
+  // dialog left open would hang it.
+  bool Run(std::vector<Showing> showings) {
+    const auto poll = std::make_shared<Poll>();
+    poll->showings = std::move(showings);
+    poll->waited.start();
+    QTimer::singleShot(0, [poll] { Step(poll); });
+    const bool accepted = runner_.RunOpen(dialog_);
+    poll->finished = true;
+    return accepted;
+  }
+
+  struct Poll {
+    std::vector<Showing> showings;
+    std::size_t next = 0;
     QElapsedTimer waited;
-    waited.start();
-    std::function<void()> poll = [&] {
-      if (auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-        act(*shown);
-        // A dialog the test left open would hang it.
-        if (shown->isVisible()) shown->reject();
-      } else if (waited.elapsed() < 10000) {
-        QTimer::singleShot(10, poll);
+    bool finished = false;
+  };
+
+  static void Step(const std::shared_ptr<Poll>& poll) {
+    if (poll->finished) return;
+    auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (shown && shown->isVisible()) {
+      if (poll->next < poll->showings.size()) {
+        poll->showings[poll->next++](*shown);
+        poll->waited.restart();
       } else {
-        ADD_FAILURE() << "the dialog did not show";
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-          if (auto* dialog = qobject_cast<QDialog*>(widget)) dialog->reject();
-        }
+        ADD_FAILURE() << "the dialog is still or again open";
+        shown->reject();
       }
-    };
-    QTimer::singleShot(0, poll);
-    return runner_.RunOpen(dialog_);
+    } else if (poll->waited.elapsed() > 10000) {
+      ADD_FAILURE() << "the dialog did not show";
+      return;
+    }
+    QTimer::singleShot(10, [poll] { Step(poll); });
   }
 
   // The names the dialog lists in the temporary folder, in name order, once the folder has been
@@ -166,12 +187,12 @@ TEST_F(QtFileDialogTest, OpensOnTheRememberedEntryWhichListsWhatItNames) {
   QString title;
   int shownEntry = -1;
   std::string listed;
-  const bool accepted = Run([&](QFileDialog& dialog) {
+  const bool accepted = Run({[&](QFileDialog& dialog) {
     title = dialog.windowTitle();
     shownEntry = Types(dialog)->currentIndex();
     listed = Listed(dialog);
     Type(dialog, QStringLiteral("nouveau.wrl"));
-  });
+  }});
   EXPECT_EQ(title, QStringLiteral("Fichier VRML"));
   EXPECT_EQ(shownEntry, 2);
   EXPECT_EQ(listed, "a.wrl.gz b.wrz.gz");
@@ -183,14 +204,14 @@ TEST_F(QtFileDialogTest, OpensOnTheRememberedEntryWhichListsWhatItNames) {
 TEST_F(QtFileDialogTest, ChoosingTheThirdEntryListsWhatItNames) {
   std::string first;
   std::string third;
-  const bool accepted = Run([&](QFileDialog& dialog) {
+  const bool accepted = Run({[&](QFileDialog& dialog) {
     first = Listed(dialog);
     // The user picks the last entry with the keyboard, as from the list.
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
     QApplication::sendEvent(Types(dialog), &end);
     third = Listed(dialog);
     Type(dialog, QStringLiteral("sans suffixe"));
-  });
+  }});
   EXPECT_EQ(first, "c.wrl");
   EXPECT_EQ(third, "a.wrl.gz b.wrz.gz");
   ASSERT_TRUE(accepted);
@@ -199,7 +220,7 @@ TEST_F(QtFileDialogTest, ChoosingTheThirdEntryListsWhatItNames) {
 }
 
 TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {
-  const bool accepted = Run([](QFileDialog& dialog) { dialog.reject(); });
+  const bool accepted = Run({[](QFileDialog& dialog) { dialog.reject(); }});
   EXPECT_FALSE(accepted);
   EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("*.wrl")));
   EXPECT_EQ(dialog_.FilterIndex, 1);
@@ -207,19 +228,19 @@ TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {
 
 // As in the system's own Open dialog, a typed pattern only filters the list; otherwise its
 // initial text "*.wrl" would come back as the chosen file.
-TEST_F(QtFileDialogTest, ATypedWildcardFiltersInsteadOfChoosing) {
+TEST_F(QtFileDialogTest, ATypedPatternFiltersInsteadOfChoosing) {
   bool openAfterPattern = false;
-  const bool accepted = Run([&](QFileDialog& dialog) {
-    Type(dialog, QStringLiteral("*.wrl.gz"));
-    openAfterPattern = dialog.isVisible();
-    if (openAfterPattern) Type(dialog, QStringLiteral("a.wrl.gz"));
-  });
+  std::string listed;
+  const bool accepted = Run({[](QFileDialog& dialog) { Type(dialog, QStringLiteral("*.wrl.gz")); },
+                             [&](QFileDialog& dialog) {
+                               openAfterPattern = true;
+                               listed = Listed(dialog);
+                               Type(dialog, QStringLiteral("a.wrl.gz"));
+                             }});
   EXPECT_TRUE(openAfterPattern);
-  EXPECT_FALSE(dialog_.FileName.contains('*')) << dialog_.FileName.toStdString();
-  if (openAfterPattern) {
-    EXPECT_TRUE(accepted);
-    EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("a.wrl.gz")));
-  }
+  EXPECT_EQ(listed, "a.wrl.gz");
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("a.wrl.gz")));
 }
 
 }  // namespace
