@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+
+#include "support/environment.h"
 
 namespace {
 
@@ -21,27 +24,6 @@ std::string ReadBytes(const std::string& path) {
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
-
-// Restores an environment variable when the test ends.
-class EnvironmentGuard {
- public:
-  explicit EnvironmentGuard(const char* name)
-      : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-  ~EnvironmentGuard() {
-    if (wasSet_) {
-      qputenv(name_, old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
- private:
-  const char* name_;
-  bool wasSet_;
-  QByteArray old_;
-};
 
 class SettingsFileTest : public testing::Test {
  protected:
@@ -156,8 +138,8 @@ class ChooseSettingsFilePathTest : public SettingsFileTest {
     qputenv("HOME", QByteArray::fromStdString(Path("home")));
   }
 
-  EnvironmentGuard configHome_{"XDG_CONFIG_HOME"};
-  EnvironmentGuard home_{"HOME"};
+  testing_support::EnvironmentGuard configHome_{"XDG_CONFIG_HOME"};
+  testing_support::EnvironmentGuard home_{"HOME"};
 };
 
 TEST_F(ChooseSettingsFilePathTest, BesideAWritableExecutable) {

@@ -1,12 +1,15 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <optional>
 
 #include "platform/files.h"
+
+#include "support/environment.h"
 
 namespace {
 
@@ -141,27 +144,6 @@ TEST(ClassRegistryTest, SkipsCommentsOtherTypesOtherRootsAndMalformedLines) {
   EXPECT_EQ(Data(registry, QString(), QString()), std::nullopt);
 }
 
-// Restores an environment variable when the test ends.
-class EnvironmentGuard {
- public:
-  explicit EnvironmentGuard(const char* name)
-      : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {}
-  ~EnvironmentGuard() {
-    if (wasSet_) {
-      qputenv(name_, old_);
-    } else {
-      qunsetenv(name_);
-    }
-  }
-  EnvironmentGuard(const EnvironmentGuard&) = delete;
-  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
-
- private:
-  const char* name_;
-  bool wasSet_;
-  QByteArray old_;
-};
-
 class ClassFoldersTest : public testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(temp_.isValid()); }
@@ -184,10 +166,10 @@ class ClassFoldersTest : public testing::Test {
   }
 
   QTemporaryDir temp_;
-  EnvironmentGuard classes_{"PELORANE_CLASSES"};
-  EnvironmentGuard dataHome_{"XDG_DATA_HOME"};
-  EnvironmentGuard dataDirs_{"XDG_DATA_DIRS"};
-  EnvironmentGuard home_{"HOME"};
+  testing_support::EnvironmentGuard classes_{"PELORANE_CLASSES"};
+  testing_support::EnvironmentGuard dataHome_{"XDG_DATA_HOME"};
+  testing_support::EnvironmentGuard dataDirs_{"XDG_DATA_DIRS"};
+  testing_support::EnvironmentGuard home_{"HOME"};
 };
 
 TEST_F(ClassFoldersTest, LaterFilesAndFoldersOverrideEarlierOnes) {

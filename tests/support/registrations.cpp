@@ -14,19 +14,7 @@ const char* const kProbeKeys[4] = {"CLSID\\{06646724-bcf3-11d0-9518-00c04fc2dd79
                                    "CLSID\\{4B6E3013-6E45-11D0-9309-0020AFE05CC8}",
                                    "CLSID\\{06646725-BCF3-11D0-9518-00C04FC2DD79}"};
 
-Registrations::Registrations()
-    : saved_(qgetenv("PELORANE_CLASSES")),
-      hadValue_(qEnvironmentVariableIsSet("PELORANE_CLASSES")) {
-  qputenv("PELORANE_CLASSES", QFile::encodeName(dir_.path()));
-}
-
-Registrations::~Registrations() {
-  if (hadValue_) {
-    qputenv("PELORANE_CLASSES", saved_);
-  } else {
-    qunsetenv("PELORANE_CLASSES");
-  }
-}
+Registrations::Registrations() { qputenv("PELORANE_CLASSES", QFile::encodeName(dir_.path())); }
 
 QString Registrations::TestComponent() { return qEnvironmentVariable("PELORANE_TESTCONTROL"); }
 
@@ -48,19 +36,6 @@ void Registrations::Install(std::set<int> probed, std::set<int> served) {
 void Registrations::Write(const QString& fileName, const QString& text) {
   QFile file(dir_.filePath(fileName));
   if (file.open(QIODevice::WriteOnly)) file.write(text.toUtf8());
-}
-
-ScopedEnv::ScopedEnv(const char* name, const QByteArray& value)
-    : name_(name), saved_(qgetenv(name)), hadValue_(qEnvironmentVariableIsSet(name)) {
-  qputenv(name, value);
-}
-
-ScopedEnv::~ScopedEnv() {
-  if (hadValue_) {
-    qputenv(name_, saved_);
-  } else {
-    qunsetenv(name_);
-  }
 }
 
 }  // namespace testing_support

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <set>
 
+#include "environment.h"
+
 namespace testing_support {
 
 // The class ids the wrappers create, in client-number order.
@@ -17,9 +19,8 @@ extern const char* const kProbeKeys[4];
 
 class Registrations {
  public:
-  // Points PELORANE_CLASSES at a new empty folder; the destructor restores the variable.
+  // Points PELORANE_CLASSES at a new empty folder until the object goes.
   Registrations();
-  ~Registrations();
 
   // Writes a registration file in which the given clients (1 to 4) are installed (probe key
   // present) and the given clients' classes are served by the test component.
@@ -32,20 +33,7 @@ class Registrations {
 
  private:
   QTemporaryDir dir_;
-  QByteArray saved_;
-  bool hadValue_;
-};
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QByteArray& value);
-  ~ScopedEnv();
-
- private:
-  const char* name_;
-  QByteArray saved_;
-  bool hadValue_;
+  EnvironmentGuard classes_{"PELORANE_CLASSES"};
 };
 
 }  // namespace testing_support
