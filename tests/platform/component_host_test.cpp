@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <functional>
 #include <memory>
 #include <optional>
