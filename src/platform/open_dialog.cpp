@@ -34,47 +34,62 @@ std::vector<std::pair<QString, QStringList>> TOpenDialog::FilterEntries() const 
 
 namespace {
 
-// Qt takes an entry's patterns from its text; the entries keep their own texts, so the masks
-// are applied to the dialog's file model by hand whenever an entry is chosen.
-void ApplyMasks(QFileDialog& fileDialog,
-                const std::vector<std::pair<QString, QStringList>>& entries,
-                const QString& chosen) {
+using Entries = std::vector<std::pair<QString, QStringList>>;
+
+// Qt takes an entry's patterns from its text; the entries keep their own masks, so those are
+// applied to the dialog's file model by hand whenever an entry is chosen.
+void ApplyMasks(QFileDialog& fileDialog, const Entries& entries, int index) {
   auto* model = fileDialog.findChild<QFileSystemModel*>();
-  if (!model) return;
-  for (const auto& [description, masks] : entries) {
-    if (description == chosen) model->setNameFilters(EffectiveMasks(description, masks));
-  }
+  if (!model || index < 0 || index >= static_cast<int>(entries.size())) return;
+  model->setNameFilters(EffectiveMasks(entries[index].first, entries[index].second));
+}
+
+// The last part of a typed name holding a wildcard filters the list instead of naming a file.
+QString TypedPattern(const QString& name) {
+  const QString last = name.mid(name.lastIndexOf('/') + 1);
+  return last.contains('*') || last.contains('?') ? last : QString();
 }
 
 }  // namespace
 
 bool QtFileDialogs::RunOpen(TOpenDialog& dialog) {
-  const auto entries = dialog.FilterEntries();
+  const Entries entries = dialog.FilterEntries();
   QStringList descriptions;
   for (const auto& entry : entries) descriptions << entry.first;
 
   QFileDialog fileDialog;
   fileDialog.setOption(QFileDialog::DontUseNativeDialog);
-  fileDialog.setOption(QFileDialog::HideNameFilterDetails, false);
   fileDialog.setWindowTitle(dialog.Title);
   fileDialog.setAcceptMode(QFileDialog::AcceptOpen);
   fileDialog.setFileMode(QFileDialog::AnyFile);
   fileDialog.setSizeGripEnabled(true);
   fileDialog.setNameFilters(descriptions);
   fileDialog.setDefaultSuffix(DefaultSuffix(dialog.DefaultExt));
-  QObject::connect(&fileDialog, &QFileDialog::filterSelected,
-                   [&](const QString& chosen) { ApplyMasks(fileDialog, entries, chosen); });
+  // Qt shows the entries without their leading blanks: they are known by position.
+  const QStringList shown = fileDialog.nameFilters();
+  QObject::connect(&fileDialog, &QFileDialog::filterSelected, [&](const QString& chosen) {
+    ApplyMasks(fileDialog, entries, shown.indexOf(chosen));
+  });
   const int index = dialog.FilterIndex - 1;
-  if (index >= 0 && index < descriptions.size()) {
-    fileDialog.selectNameFilter(descriptions[index]);
-    ApplyMasks(fileDialog, entries, descriptions[index]);
+  if (index >= 0 && index < shown.size()) {
+    fileDialog.selectNameFilter(shown[index]);
+    ApplyMasks(fileDialog, entries, index);
   }
   if (!dialog.FileName.isEmpty()) fileDialog.selectFile(dialog.FileName);
 
-  if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) return false;
-  dialog.FileName = fileDialog.selectedFiles().first();
-  dialog.FilterIndex = descriptions.indexOf(fileDialog.selectedNameFilter()) + 1;
-  return true;
+  for (;;) {
+    if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) {
+      return false;
+    }
+    const QString chosen = fileDialog.selectedFiles().first();
+    const QString pattern = TypedPattern(chosen);
+    if (pattern.isEmpty()) {
+      dialog.FileName = chosen;
+      dialog.FilterIndex = shown.indexOf(fileDialog.selectedNameFilter()) + 1;
+      return true;
+    }
+    if (auto* model = fileDialog.findChild<QFileSystemModel*>()) model->setNameFilters({pattern});
+  }
 }
 
 }  // namespace platform
