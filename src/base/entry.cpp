@@ -25,7 +25,10 @@ int Run(int argc, char** argv) {
   const auto arguments = CommandLineArguments(argc, argv);
   QApplication qtApplication(argc, argv);
   QApplication::setApplicationName("pelorane");
-  QApplication::setWindowIcon(QIcon::fromTheme("pelorane"));
+  QIcon builtIn;
+  builtIn.addFile(":/pelorane/pelorane.svg");
+  builtIn.addFile(":/pelorane/pelorane-32.png", QSize(32, 32));
+  QApplication::setWindowIcon(QIcon::fromTheme("pelorane", builtIn));
   // The viewer speaks French whatever the desktop's language, Qt's own dialogs included.
   QTranslator qtTexts;
   if (qtTexts.load("qtbase_fr", QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
