@@ -31,7 +31,7 @@ source_value() tells what a client's control is given for a world name.
 
 Desktop: folder(), world(), register(), write_ini(), read_ini(), start(), windows(), title(),
 window_types(), prop(), net_state(), frame_extents(), geometry(), screen_size(), key(), type(),
-activate(), active_window(), clipboard(), box_text(), screenshot(), drop(), other_window(), wait_for().
+activate(), active_window(), clipboard(), box_text(), screenshot(), drop(), other_window(), wait_for(), describe().
 Viewer: main_window(), dialog(), dialogs(), journal(), wait_journal(), wait_exit(), running(),
 and the menu commands quit(), choose_client(), toggle_full_screen(), about().
 """
@@ -93,15 +93,17 @@ _OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
 """
 
 
-def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05):
-    """Polls `predicate` until it returns a true value, which is returned; fails after timeout."""
+def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05, details=None):
+    """Polls `predicate` until it returns a true value, which is returned; fails after timeout,
+    saying what was awaited and, when `details` is given, what details() says was seen."""
     deadline = time.monotonic() + timeout
     while True:
         value = predicate()
         if value:
             return value
         if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for: {what}")
+            seen = f" (seen: {details()})" if details else ""
+            raise AssertionError(f"timed out after {timeout:.0f} s waiting for: {what}{seen}")
         time.sleep(interval)
 
 
@@ -512,5 +514,10 @@ class Desktop:
         self._drops.append(drop)
         return drop.start()
 
-    def wait_for(self, predicate, what, timeout=TIMEOUT):
-        return wait_for(predicate, what, timeout)
+    def wait_for(self, predicate, what, timeout=TIMEOUT, details=None):
+        return wait_for(predicate, what, timeout, details=details)
+
+    def describe(self, window):
+        """The window's title, window manager states, frame and geometry, for failure messages."""
+        return (f"window {window} {self.title(window)!r} states {sorted(self.net_state(window))} "
+                f"frame {self.frame_extents(window)} geometry {self.geometry(window)}")

@@ -46,18 +46,22 @@ class MainWindowTest(unittest.TestCase):
             world = desk.world("maison.wrl")
             viewer = desk.start()
             maximised = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
+
+            def seen():
+                return desk.describe(viewer.main_window())
+
             main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=True),
-                                 "the window maximised by the start-up timer")
+                                 "the window maximised by the start-up timer", details=seen)
 
             viewer.toggle_full_screen()
             whole_screen = (0, 0) + desk.screen_size()
             main = desk.wait_for(
                 lambda: self._main_if(desk, viewer, set(), framed=False, geometry=whole_screen),
-                "a window without a frame covering the screen")
+                "a window without a frame covering the screen", details=seen)
 
             viewer.toggle_full_screen()
             main = desk.wait_for(lambda: self._main_if(desk, viewer, maximised, framed=True),
-                                 "a maximised window with its frame back")
+                                 "a maximised window with its frame back", details=seen)
             self.assertIsNotNone(desk.prop(main, "XdndAware"))
 
             self.assertTrue(desk.drop(main, world), "the re-created window refused the drop")
