@@ -2,6 +2,7 @@
 // of each client, Inline files and what other browsers wrote.
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include "coin_dispids.h"
 #include "component_fixture.h"
@@ -72,7 +73,7 @@ TEST_F(ComponentTest, RelativeNamesResolveAgainstTheCurrentFolder) {
   EXPECT_EQ(control_->property(kDispidWorldPath).toString(), world);
 }
 
-TEST_F(ComponentTest, InlinesAndTexturesAreRelativeToTheFileNamingThem) {
+TEST_F(ComponentTest, InlinesAreRelativeToTheFileNamingThem) {
   writeWorld(QStringLiteral("parts/box.wrl"),
              "#VRML V2.0 utf8\nInline { url \"deeper/sphere.wrl\" }\nShape { geometry Box {} }\n");
   writeWorld(QStringLiteral("parts/deeper/sphere.wrl"),
@@ -83,6 +84,31 @@ TEST_F(ComponentTest, InlinesAndTexturesAreRelativeToTheFileNamingThem) {
   put(control_.get(), world);
   EXPECT_EQ(message(control_.get()), QString());
   EXPECT_EQ(shapes(control_.get()), 2);
+}
+
+TEST_F(ComponentTest, TexturesAreReadRelativeToTheFileNamingThem) {
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QDir().mkpath(dir_.filePath(QStringLiteral("parts/img")));
+  ASSERT_TRUE(red.save(dir_.filePath(QStringLiteral("parts/img/red.png"))));
+  writeWorld(QStringLiteral("parts/tex.wrl"), R"(#VRML V2.0 utf8
+Shape {
+  appearance Appearance { texture ImageTexture { url "img/red.png" } }
+  geometry Box { }
+}
+Shape {
+  appearance Appearance { texture ImageTexture { url "img/absent.png" } }
+  geometry Sphere { }
+}
+)");
+  const QString world =
+      writeWorld(QStringLiteral("top.wrl"), "#VRML V2.0 utf8\nInline { url \"parts/tex.wrl\" }\n");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(shapes(control_.get()), 2);
+  const QString warnings = control_->property(kDispidWarnings).toStringList().join('\n');
+  EXPECT_FALSE(warnings.contains("red.png")) << qPrintable(warnings);
+  EXPECT_TRUE(warnings.contains("absent.png")) << qPrintable(warnings);
 }
 
 TEST_F(ComponentTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
