@@ -29,7 +29,8 @@ The window manager closes the active window on alt+F4, as its close box would. C
 cosmo, cortona, blaxxun and pivoron to their number, menu access key, probe key and class id;
 source_value() tells what a client's control is given for a world name.
 
-Desktop: folder(), world(), register(), write_ini(), read_ini(), start(), windows(), title(),
+Desktop: folder(), world(), register(), write_ini(), read_ini(), protect_bin(), user_ini_path(),
+start(), windows(), title(),
 window_types(), prop(), net_state(), frame_extents(), geometry(), screen_size(), key(), type(),
 activate(), active_window(), clipboard(), box_text(), screenshot(), drop(), other_window(), wait_for(), describe().
 Viewer: main_window(), dialog(), dialogs(), journal(), wait_journal(), wait_exit(), running(),
@@ -38,6 +39,7 @@ and the menu commands quit(), choose_client(), toggle_full_screen(), about().
 
 import os
 import pathlib
+import pwd
 import re
 import shutil
 import signal
@@ -238,7 +240,12 @@ class Desktop:
         os.chmod(self.root / "runtime", 0o700)
         self.bin = self.root / "bin" / "pelorane"
         shutil.copy2(_required_env("PELORANE_BIN"), self.bin)
-        self.testcontrol = pathlib.Path(_required_env("PELORANE_TESTCONTROL")).resolve()
+        # The test control is copied too, so a viewer run as another user can load it wherever
+        # the build tree is.
+        self.testcontrol = self.root / "lib" / "pelorane_testcontrol.so"
+        self.testcontrol.parent.mkdir()
+        shutil.copy2(_required_env("PELORANE_TESTCONTROL"), self.testcontrol)
+        self._run_as = []
         try:
             self._start_display()
             if self.wm:
@@ -258,6 +265,7 @@ class Desktop:
         if os.environ.get("PELORANE_E2E_KEEP"):
             print(f"kept {self.root}", file=sys.stderr)
         else:
+            os.chmod(self.bin.parent, 0o755)
             shutil.rmtree(self.root, ignore_errors=True)
         if reports and not failed:
             raise AssertionError("the viewer reported a sanitizer error (its log is above)")
@@ -367,6 +375,24 @@ class Desktop:
                           f'@="{self.testcontrol}"', ""]
         (self.root / "classes" / "clients.reg").write_text("\r\n".join(lines))
 
+    def protect_bin(self):
+        """Makes the executable's folder read-only for the viewer, as after a system-wide
+        install. Root writes anywhere, so when we are root later viewers run as nobody, and the
+        folders the viewer writes in (home, XDG folders, logs) become nobody's."""
+        os.chmod(self.bin.parent, 0o555)
+        if os.geteuid() != 0:
+            return
+        nobody = pwd.getpwnam("nobody")
+        self._run_as = ["setpriv", f"--reuid={nobody.pw_uid}", f"--regid={nobody.pw_gid}",
+                        "--clear-groups", "--"]
+        os.chmod(self.root, 0o755)
+        for folder in ("home", "config", "data", "cache", "runtime", "logs"):
+            os.chown(self.root / folder, nobody.pw_uid, nobody.pw_gid)
+
+    def user_ini_path(self):
+        """Where VRML.INI goes when the executable's folder cannot be written."""
+        return self.root / "config" / "pelorane" / "VRML.INI"
+
     def ini_path(self):
         return self.bin.parent / "VRML.INI"
 
@@ -389,7 +415,7 @@ class Desktop:
         full_env = dict(self.env, PELORANE_CLASSES=str(self.root / "classes"),
                         PELORANE_TEST_JOURNAL=str(journal))
         full_env.update(env or {})
-        process = self._spawn(f"viewer-{number}", [str(self.bin), *map(str, args)],
+        process = self._spawn(f"viewer-{number}", [*self._run_as, str(self.bin), *map(str, args)],
                               env=full_env, cwd=str(cwd or self.root))
         viewer = Viewer(self, process, journal, self.root / "logs" / f"viewer-{number}.out",
                         self.root / "logs" / f"viewer-{number}.err")

@@ -52,6 +52,27 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(desk.read_ini(), b"1\r\n")
             self.assertEqual((elsewhere / "VRML.INI").read_bytes(), b"4\r\n")
 
+    def test_settings_file_moves_to_the_user_config_when_the_executable_folder_is_read_only(self):
+        with Desktop() as desk:
+            desk.register("blaxxun", "pivoron")
+            desk.protect_bin()
+            world = desk.world("maison.wrl")
+
+            viewer = desk.start()
+            viewer.main_window()
+            viewer.choose_client("pivoron")
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertEqual(desk.user_ini_path().read_bytes(), b"4\r\n")
+            self.assertIsNone(desk.read_ini())
+
+            # The next run reads the choice back from there.
+            viewer = desk.start(world)
+            self.assertEqual(viewer.wait_journal(2), [created("pivoron"), ("put", f"1 {world}")])
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertEqual(desk.user_ini_path().read_bytes(), b"4\r\n")
+
     def test_closing_without_a_choice_writes_the_first_installed_client(self):
         with Desktop() as desk:
             desk.register("blaxxun", "pivoron")
