@@ -130,6 +130,33 @@ class StartupTest(unittest.TestCase):
             self._assert_designed_size_and_no_drops(desk, viewer, main, world)
             self.assertEqual(viewer.journal(), [])
 
+    def test_world_refused_at_start_leaves_the_control_in_place(self):
+        with Desktop() as desk:
+            desk.register("cosmo", "blaxxun")
+            world = desk.world("maison.wrl")
+            refuse = {"PELORANE_TEST_FAIL_PUT": CLIENTS["cosmo"].class_id}
+            viewer = desk.start(world, env=refuse)
+            box = viewer.dialog("Pelorane")
+            # The program becomes active under the error box with a control but no stamp taken,
+            # so it may ask whether to reload the world; whether it should is not this test's
+            # concern: decline.
+            time.sleep(1.0)
+            for question in viewer.dialogs("Confirmation"):
+                desk.key("alt+n", window=question)
+            desk.wait_for(lambda: not viewer.dialogs("Confirmation"), "no question left")
+            self.assertNotEqual(desk.box_text(box), [])
+            desk.key("Return", window=box)
+            main = viewer.main_window()
+            self.assertEqual(desk.title(main), "Pelorane")
+            self._assert_designed_size_and_no_drops(desk, viewer, main, world)
+            self.assertEqual(viewer.journal(), [created("cosmo")])
+
+            # The control exists, so another client takes the world over from it.
+            viewer.choose_client("blaxxun")
+            self.assertEqual(viewer.wait_journal(4)[1:], [
+                ("destroy", CLIENTS["cosmo"].class_id), created("blaxxun"), ("put", f"1 {world}")])
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+
     def _assert_designed_size_and_no_drops(self, desk, viewer, main, world):
         # The start-up timer would maximise the window some 10 ms after it shows; give it ample
         # time, since only the absence of a change is to be seen.
