@@ -9,9 +9,12 @@ namespace pelorane::coin::test {
 namespace {
 
 struct ClassCase {
+  const char* name;
   QString classId;
   const char* navigation;
 };
+
+void PrintTo(const ClassCase& client, std::ostream* out) { *out << client.name; }
 
 class ClassTest : public ComponentTest, public ::testing::WithParamInterface<ClassCase> {};
 
@@ -31,9 +34,11 @@ TEST_P(ClassTest, ClassIdIsComparedWithoutRegardToCase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Clients, ClassTest,
-                         ::testing::Values(ClassCase{kCosmo, "examiner"},
-                                           ClassCase{kCortona, "fly"}, ClassCase{kBlaxxun, "plane"},
-                                           ClassCase{kPivoron, "plain"}));
+                         ::testing::Values(ClassCase{"Cosmo", kCosmo, "examiner"},
+                                           ClassCase{"Cortona", kCortona, "fly"},
+                                           ClassCase{"Blaxxun", kBlaxxun, "plane"},
+                                           ClassCase{"Pivoron", kPivoron, "plain"}),
+                         caseName<ClassCase>);
 
 TEST_F(ComponentTest, ListsExactlyTheFourClasses) {
   EXPECT_EQ(factory_->classIds(), (QStringList{kCosmo, kCortona, kBlaxxun, kPivoron}));

@@ -7,8 +7,10 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTemporaryDir>
+#include <cctype>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "control_interface.h"
 
@@ -21,6 +23,16 @@ inline const QString kCosmo = QStringLiteral("{06646724-BCF3-11D0-9518-00C04FC2D
 inline const QString kCortona = QStringLiteral("{86A88967-7A20-11D2-8EDA-00600818EDB1}");
 inline const QString kBlaxxun = QStringLiteral("{4B6E3013-6E45-11D0-9309-0020AFE05CC8}");
 inline const QString kPivoron = QStringLiteral("{332F83AF-3367-45C8-819F-9F7AE87410F8}");
+
+// A parameterised test's name from the case's `name`, letters and digits only.
+template <typename Case>
+std::string caseName(const ::testing::TestParamInfo<Case>& param) {
+  std::string name;
+  for (const char c : std::string(param.param.name)) {
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  }
+  return name + "_" + std::to_string(param.index);
+}
 
 class ComponentTest : public ::testing::Test {
  protected:

@@ -20,6 +20,8 @@ struct BadWorld {
   const char* expected;
 };
 
+void PrintTo(const BadWorld& world, std::ostream* out) { *out << world.name; }
+
 class BadWorldTest : public ComponentTest, public ::testing::WithParamInterface<BadWorld> {};
 
 TEST_P(BadWorldTest, MessageNamesTheFileAndTheError) {
@@ -44,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWorld{"cassé.wrl", kMalformed, "ligne 4"},
                       BadWorld{"texte.wrl", "bonjour\n", "ligne 1"},
                       BadWorld{"coupé.wrz", "\x1f\x8b\x08\x00\x00\x00", "compressé"},
-                      BadWorld{"court.wrl", "#VRML V2.0 utf8\nGroup { children [\n", "ligne"}));
+                      BadWorld{"court.wrl", "#VRML V2.0 utf8\nGroup { children [\n", "ligne"}),
+    caseName<BadWorld>);
 
 TEST_F(ComponentTest, FailedReloadKeepsTheLastGoodWorldUnderTheMessage) {
   const QString world = writeWorld(QStringLiteral("w.wrl"), kTwoBoxes);

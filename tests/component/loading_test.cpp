@@ -15,6 +15,8 @@ struct Sample {
   int minShapes;
 };
 
+void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.name; }
+
 class SampleTest : public ComponentTest, public ::testing::WithParamInterface<Sample> {};
 
 TEST_P(SampleTest, LoadsWithoutMessage) {
@@ -29,7 +31,8 @@ TEST_P(SampleTest, LoadsWithoutMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, SampleTest,
                          ::testing::Values(Sample{"maison.wrl", 6}, Sample{"maison.wrz", 6},
-                                           Sample{"icon.wrl", 4}, Sample{"village.wrl", 18}));
+                                           Sample{"icon.wrl", 4}, Sample{"village.wrl", 18}),
+                         caseName<Sample>);
 
 TEST_F(ComponentTest, VillageShowsEveryInlinedHouse) {
   control_.reset(create(kCosmo));
@@ -49,6 +52,17 @@ TEST_F(ComponentTest, GzipLoadsWhateverTheName) {
     EXPECT_EQ(message(control_.get()), QString());
     EXPECT_EQ(shapes(control_.get()), house);
   }
+}
+
+TEST_F(ComponentTest, GzipNeedsNoZlibOpenedByCoin) {
+  // As on a machine without zlib's development package, where Coin finds no libz.so to open.
+  // Coin reads the variable once, at the first control of the process.
+  qputenv("COIN_ZLIB_LIBNAME", "libpelorane-test-no-such-zlib.so");
+  control_.reset(create(kCosmo));
+  put(control_.get(), copySample(QStringLiteral("maison.wrz"), QStringLiteral("m.wrl")));
+  qunsetenv("COIN_ZLIB_LIBNAME");
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_GT(shapes(control_.get()), 0);
 }
 
 TEST_F(ComponentTest, FileUrlValuesLoadForEveryClient) {

@@ -38,6 +38,8 @@ struct FieldCase {
   std::string expected;
 };
 
+void PrintTo(const FieldCase& c, std::ostream* out) { *out << c.what; }
+
 class RemoveFieldTest : public ::testing::TestWithParam<FieldCase> {};
 
 TEST_P(RemoveFieldTest, BlanksTheFieldAndItsValue) {
@@ -75,6 +77,8 @@ struct NodeCase {
   std::string node;
   std::string expected;
 };
+
+void PrintTo(const NodeCase& c, std::ostream* out) { *out << c.what; }
 
 class RemoveNodeTest : public ::testing::TestWithParam<NodeCase> {};
 
