@@ -106,6 +106,7 @@ std::size_t pastValue(const std::string& text, const std::vector<Token>& tokens,
                       std::size_t first) {
   if (first >= tokens.size()) return first;
   const Token& t = tokens[first];
+  if (t.kind == Kind::Close) return first;  // no value before the node's end
   if (t.kind == Kind::Open) return pastMatching(tokens, first);
   if (t.kind != Kind::Word) return first + 1;
   if (isWord(text, tokens, first, "USE") || isWord(text, tokens, first, "IS")) return first + 2;
@@ -145,6 +146,30 @@ bool removeField(std::string& text, int line, const std::string& name) {
   const std::size_t past = pastValue(text, tokens, *at + 1);
   blank(text, tokens[*at].begin, endOf(tokens, past));
   return true;
+}
+
+int removeFieldEverywhere(std::string& text, const std::string& nodeType, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  // The type of each open node, or "" for a list or a prototype's body.
+  std::vector<std::string> open;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Token& t = tokens[i];
+    if (t.kind == Kind::Open) {
+      const bool node = text[t.begin] == '{' && i > 0 && tokens[i - 1].kind == Kind::Word;
+      open.push_back(node ? word(text, tokens[i - 1]) : std::string());
+    } else if (t.kind == Kind::Close) {
+      if (!open.empty()) open.pop_back();
+    } else if (t.kind == Kind::Word && !open.empty() && !open.back().empty() &&
+               (open.back() == nodeType || "VRML" + open.back() == nodeType) &&
+               word(text, t) == name) {
+      const std::size_t past = pastValue(text, tokens, i + 1);
+      ranges.emplace_back(t.begin, endOf(tokens, past));
+      i = past - 1;
+    }
+  }
+  for (const auto& [begin, end] : ranges) blank(text, begin, end);
+  return static_cast<int>(ranges.size());
 }
 
 bool removeNode(std::string& text, int line, const std::string& name) {

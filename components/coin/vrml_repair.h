@@ -12,6 +12,11 @@ namespace pelorane::coin {
 // not found there.
 bool removeField(std::string& text, int line, const std::string& name);
 
+// Blanks every field `name` written directly in a node of type `nodeType` (Coin's name for the
+// type, with or without its "VRML" prefix), with its value: one unknown field is usually
+// written in many nodes of the same kind. Returns how many were blanked.
+int removeFieldEverywhere(std::string& text, const std::string& nodeType, const std::string& name);
+
 // Blanks the node of type `name` found on line `line` (or the nearest line above it), with its
 // DEF name and its body. A node that is the whole value of a field becomes NULL. False when
 // the node was not found there.

@@ -71,7 +71,8 @@ QString located(const CoinError& e) {
 }
 
 const QRegularExpression& unknownField() {
-  static const QRegularExpression pattern(QStringLiteral(R"re(^Unknown field "([^"]*)")re"));
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Unknown field "([^"]*)"(?: in "([^"]*)")?)re"));
   return pattern;
 }
 
@@ -96,7 +97,13 @@ QString frenchReason(const QString& text) {
 // Blanks what the first error names, if it is something to skip. Returns the warning to give.
 std::optional<QString> repair(std::string& text, const CoinError& error) {
   if (const auto m = unknownField().match(error.text); m.hasMatch()) {
-    if (removeField(text, error.line, m.captured(1).toStdString()))
+    const std::string field = m.captured(1).toStdString();
+    if (const int count = removeFieldEverywhere(text, m.captured(2).toStdString(), field);
+        count > 1)
+      return QStringLiteral("champ « %1 » de %2 ignoré (%3 fois)")
+          .arg(m.captured(1), m.captured(2))
+          .arg(count);
+    else if (count == 1 || removeField(text, error.line, field))
       return QStringLiteral("champ « %1 » ignoré").arg(m.captured(1));
   } else if (const auto n = unknownNode().match(error.text); n.hasMatch()) {
     if (removeNode(text, error.line, n.captured(1).toStdString()))

@@ -70,6 +70,33 @@ TEST(RemoveField, NotFoundOnTheLineOrAbove) {
   EXPECT_EQ(text, "T { a 1 }\nU { b 2 }\n");
 }
 
+TEST(RemoveField, FieldAtTheEndOfItsNodeKeepsTheBrace) {
+  std::string text = "T { a }\nU { }";
+  ASSERT_TRUE(removeField(text, 1, "a"));
+  EXPECT_EQ(squeezed(text), "T { } U { }");
+}
+
+TEST(RemoveFieldEverywhere, BlanksTheFieldInEveryNodeOfTheType) {
+  std::string text =
+      "G { children [\n"
+      "  S { t ImageTexture { url \"a\" alpha \"X\" } }\n"
+      "  S { t DEF T ImageTexture { alpha \"Y\" url \"b\" } }\n"
+      "  Other { alpha 1 }\n"
+      "  S { t ImageTexture { url [ \"alpha\" ] } }\n"
+      "] }";
+  EXPECT_EQ(removeFieldEverywhere(text, "VRMLImageTexture", "alpha"), 2);
+  EXPECT_EQ(squeezed(text),
+            "G { children [ S { t ImageTexture { url \"a\" } } "
+            "S { t DEF T ImageTexture { url \"b\" } } Other { alpha 1 } "
+            "S { t ImageTexture { url [ \"alpha\" ] } } ] }");
+}
+
+TEST(RemoveFieldEverywhere, NodesOfOtherTypesAreLeftAlone) {
+  std::string text = "A { f 1 } B { g A { } }";
+  EXPECT_EQ(removeFieldEverywhere(text, "VRMLB", "f"), 0);
+  EXPECT_EQ(text, "A { f 1 } B { g A { } }");
+}
+
 struct NodeCase {
   const char* what;
   std::string text;
