@@ -83,7 +83,7 @@ class ComponentWorldsTest(unittest.TestCase):
                     time.sleep(0.2)
                 self.assertTrue(viewer.running(), f"round {round_number}")
                 self.wait_for_house(desk, main, f"round-{round_number}")
-            self.assertEqual(desk.title(main), "maison.wrl - Pelorane")
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the title kept")
             # The last choice is saved at the end, which shows the switches were all handled.
             viewer.choose_client("blaxxun")
             self.wait_for_house(desk, main, "blaxxun")
