@@ -10,9 +10,9 @@
 #include <QColor>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <functional>
 #include <utility>
@@ -63,11 +63,6 @@ QLabel* createMessageLabel(QWidget* parent) {
   label->setAutoFillBackground(true);
   label->setStyleSheet(
       QStringLiteral("QLabel { background: #fff4d6; color: #5a1a00; border: 1px solid #c07000; }"));
-  // The viewer draws in a native GL window; only a native window can stay above it. Its
-  // ancestors stay as they are: native windows all the way up lose their geometry when the
-  // host moves the control to its place.
-  label->setAttribute(Qt::WA_DontCreateNativeAncestors);
-  label->setAttribute(Qt::WA_NativeWindow);
   label->hide();
   return label;
 }
@@ -88,15 +83,24 @@ class ExposeWatch : public QObject {
 
 CoinControl::CoinControl(Navigation navigation, QWidget* parent)
     : navigation_(navigation), container_(new ControlWindow(parent, [this] { destroyViewer(); })) {
-  auto* layout = new QGridLayout(container_);
+  // The message takes a band at the top, above the view: drawn over the GL window it would need
+  // a native window of its own, and native windows in the control lose their place when the
+  // host moves the control before its window is first shown.
+  auto* layout = new QVBoxLayout(container_);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  message_ = createMessageLabel(container_);
+  layout->addWidget(message_);
   const Viewer created = createViewer(navigation, container_);
   viewer_ = created.viewer;
   drawn_ = created.drawn;
   viewerWidget_ = viewer_->getBaseWidget();
-  layout->addWidget(viewerWidget_, 0, 0);
-  message_ = createMessageLabel(container_);
-  layout->addWidget(message_, 0, 0, Qt::AlignTop);
+  layout->addWidget(viewerWidget_, 1);
+  // An empty scene until the first world, so the view is drawn (in its background colour) and
+  // does not keep whatever the screen held there.
+  scene_ = new SoSeparator;
+  scene_->ref();
+  viewer_->setSceneGraph(scene_);
   // Under Xvfb with Mesa a frame can be drawn at the window's old size and never again after
   // a resize: a frame older than the window's size is drawn anew.
   exposeWatch_ = new ExposeWatch(container_);
@@ -224,7 +228,6 @@ void CoinControl::show(SoSeparator* world) {
 void CoinControl::showMessage(const QString& text) {
   message_->setText(text);
   message_->show();
-  message_->raise();
 }
 
 }  // namespace pelorane::coin

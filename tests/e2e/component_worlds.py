@@ -23,6 +23,12 @@ HOUSE_COLOURS = {
 }
 
 
+# The background of the control's message over the view.
+MESSAGE_COLOUR = (0xFF, 0xF4, 0xD6)
+
+BROKEN_WORLD = "#VRML V2.0 utf8\nShape {\n  geometry Box { }\n  appearance ] }\n"
+
+
 def pixels(path):
     """The (r, g, b) pixels of an image, as raw bytes from ImageMagick."""
     data = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], check=True,
@@ -37,6 +43,19 @@ def missing_colours(path, share=0.01):
             if sum(1 for p in shot if test(*p)) < share * len(shot)]
 
 
+def main_window(desk, viewer):
+    """The viewer's main window. The GL views make native child windows, which carry the
+    process id and the normal window type too, with the application name as their title; the
+    main window is the one titled after Pelorane."""
+    def find():
+        for window in desk.windows(viewer.process.pid):
+            if (desk.title(window) or "").endswith("Pelorane"):
+                return window
+        return None
+
+    return desk.wait_for(find, "the main window")
+
+
 class ComponentWorldsTest(unittest.TestCase):
     def setUp(self):
         if not BUILD_CLASSES or not pathlib.Path(BUILD_CLASSES, "pelorane-coin.reg").is_file():
@@ -49,7 +68,7 @@ class ComponentWorldsTest(unittest.TestCase):
         shutil.copy(SOURCE / "samples" / "maison.wrl", world)
         viewer = desk.start(world, *args, cwd=worlds,
                             env={"PELORANE_CLASSES": BUILD_CLASSES})
-        return viewer, viewer.main_window()
+        return viewer, main_window(desk, viewer)
 
     def wait_for_house(self, desk, window, name):
         shot = desk.folder("shots") / f"{name}.png"
@@ -68,6 +87,31 @@ class ComponentWorldsTest(unittest.TestCase):
             viewer, main = self.start(desk)
             desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the title")
             self.wait_for_house(desk, main, "maison")
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+
+    def test_a_broken_world_says_so_and_a_reload_shows_it_mended(self):
+        with Desktop() as desk:
+            world = desk.folder("worlds") / "cassée.wrl"
+            world.write_text(BROKEN_WORLD)
+            viewer = desk.start(world, cwd=world.parent, env={"PELORANE_CLASSES": BUILD_CLASSES})
+            main = main_window(desk, viewer)
+            shot = desk.folder("shots") / "broken.png"
+
+            def message_shown():
+                desk.screenshot(main, shot)
+                return pixels(shot).count(MESSAGE_COLOUR) > 500
+
+            desk.wait_for(message_shown, "the message over the view")
+            self.assertEqual(desk.title(main), "cassée.wrl - Pelorane")
+
+            shutil.copy(SOURCE / "samples" / "maison.wrl", world)
+            desk.key("F5", window=main)
+            self.wait_for_house(desk, main, "mended")
+            self.assertLess(pixels(desk.folder("shots") / "mended.png").count(MESSAGE_COLOUR), 50)
+            # Coming back to the program may have asked whether to reload the changed file.
+            for box in viewer.dialogs():
+                desk.key("Escape", window=box)
             viewer.quit()
             self.assertEqual(viewer.wait_exit(), 0)
 
