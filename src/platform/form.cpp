@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace platform {
 
@@ -21,10 +22,17 @@ TForm::TForm(QWidget* parent) : QMainWindow(parent), clientArea_(new QWidget(thi
 void TForm::SetBorderStyle(TBorderStyle style) {
   if (style == borderStyle_) return;
   borderStyle_ = style;
-  const bool visible = isVisible();
-  // Changing the flags hides the window while Qt makes it anew; it comes back in its state.
-  setWindowFlag(Qt::FramelessWindowHint, style == bsNone);
-  if (visible) ShowInState();
+  Qt::WindowFlags flags = windowFlags();
+  flags.setFlag(Qt::FramelessWindowHint, style == bsNone);
+  if (QWindow* window = windowHandle(); window && isVisible()) {
+    // A shown window changes its frame in place: hiding it and showing it anew races the
+    // window manager, which may drop the new state while it lets go of the old window.
+    overrideWindowFlags(flags);
+    window->setFlags(flags);
+    setWindowState(QtState());
+  } else {
+    setWindowFlags(flags);
+  }
 }
 
 void TForm::SetWindowState(TWindowState state) {

@@ -23,7 +23,7 @@ class TForm : public QMainWindow {
   void SetCaption(const QString& caption) { setWindowTitle(caption); }
 
   TBorderStyle BorderStyle() const { return borderStyle_; }
-  // Changing the border style re-creates the window; it keeps its state and drop acceptance.
+  // The window keeps its state and its acceptance of drops across a change of border style.
   void SetBorderStyle(TBorderStyle style);
 
   // Maximised without a border covers the whole screen.
