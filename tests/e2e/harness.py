@@ -442,8 +442,18 @@ class Desktop:
         return [int(w) for w in self._run("xdotool", "search", *criteria).split()]
 
     def windows(self, pid):
-        """The mapped top-level windows of the process `pid`."""
-        return self._search("--onlyvisible", "--pid", str(pid))
+        """The mapped top-level windows of the process `pid`.
+
+        A native child window (the GL view of a client component) carries the process id too;
+        with a window manager only the windows it manages (those with WM_STATE) are top levels.
+        """
+        found = self._search("--onlyvisible", "--pid", str(pid))
+        if self.wm:
+            found = [window for window in found if self._managed(window)]
+        return found
+
+    def _managed(self, window):
+        return "window state" in self._run("xprop", "-notype", "-id", str(window), "WM_STATE")
 
     def prop(self, window, name):
         """The value of a window property as xprop prints it, or None when it is not set."""
