@@ -11,7 +11,7 @@ PELORANE_PACKAGES=(
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libcoin-dev libsoqt520-dev zlib1g-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool xclip openbox x11-utils imagemagick libgl1-mesa-dri
-  fonts-dejavu-core xfonts-base
+  fonts-dejavu-core xfonts-base qttranslations5-l10n
   python3
 )
 
