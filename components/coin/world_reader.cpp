@@ -90,8 +90,7 @@ QString frenchReason(const QString& text) {
   if (text.startsWith(QLatin1String("Could not read texture file: ")))
     return QStringLiteral("texture illisible : %1").arg(text.section(QLatin1String(": "), 1));
   // Coin's words for a node it cannot make sense of.
-  if (text.startsWith(QLatin1String("Invalid node spec")))
-    return QStringLiteral("nœud mal formé");
+  if (text.startsWith(QLatin1String("Invalid node spec"))) return QStringLiteral("nœud mal formé");
   if (text.startsWith(QLatin1String("Premature end of file")))
     return QStringLiteral("fin de fichier prématurée");
   return text;
