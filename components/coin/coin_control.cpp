@@ -19,10 +19,19 @@
 
 #include "coin_dispids.h"
 #include "viewpoint_camera.h"
-#include "world_reader.h"
+#include "world_load.h"
 
 namespace pelorane::coin {
 namespace {
+
+// A load shorter than this shows no progress: the figure would only flicker.
+constexpr qint64 kQuietLoadMs = 300;
+constexpr int kProgressEveryMs = 100;
+
+QString shownName(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  return name.isEmpty() ? path : name;
+}
 
 // The control's window. When the host destroys it before the control, the viewer must go
 // first, while the widgets SoQt keeps pointers to still exist.
@@ -108,9 +117,12 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   QObject::connect(watch, &QTimer::timeout, watch, [this] { redrawIfStale(); });
   constexpr int kWatchMs = 250;
   watch->start(kWatchMs);
+  progressTimer_ = new QTimer(container_);
+  QObject::connect(progressTimer_, &QTimer::timeout, progressTimer_, [this] { showProgress(); });
 }
 
 CoinControl::~CoinControl() {
+  stopLoad();
   destroyViewer();
   if (scene_) scene_->unref();
   delete container_;
@@ -138,6 +150,7 @@ void CoinControl::redrawIfStale() {
 }
 
 void CoinControl::destroyViewer() {
+  stopLoad();
   if (!viewer_) return;
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
@@ -183,19 +196,47 @@ QVariant CoinControl::property(int dispid) const {
       return navigationName(navigation_);
     case kDispidLoadCount:
       return loadCount_;
+    case kDispidLoading:
+      return load_ != nullptr;
     default:
       return {};
   }
 }
 
 void CoinControl::load(const QString& source) {
+  stopLoad();
   const QString path = fileNameOf(source);
-  const QString shown = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
   if (path.isEmpty()) {
     showMessage(QStringLiteral("Aucun monde à afficher : le nom de fichier est vide"));
     return;
   }
-  ReadResult result = readWorld(path);
+  // A relative name is taken against the current folder of the moment of the put.
+  loadingPath_ = QFileInfo(path).absoluteFilePath();
+  const int number = ++loadNumber_;
+  load_ = std::make_unique<WorldLoad>(loadingPath_, container_, [this, number] {
+    if (number == loadNumber_ && load_) finishLoad();
+  });
+  loadClock_.start();
+  progressTimer_->start(kProgressEveryMs);
+}
+
+void CoinControl::stopLoad() {
+  load_.reset();
+  if (progressTimer_) progressTimer_->stop();
+}
+
+void CoinControl::showProgress() {
+  if (!load_ || loadClock_.elapsed() < kQuietLoadMs) return;
+  showMessage(QStringLiteral("Chargement de « %1 » : %2 %")
+                  .arg(shownName(loadingPath_))
+                  .arg(load_->permille() / 10));
+}
+
+void CoinControl::finishLoad() {
+  progressTimer_->stop();
+  ReadResult result = load_->finish();
+  load_.reset();
+  const QString shown = shownName(loadingPath_);
   warnings_ = result.warnings;
   warnings_.removeDuplicates();
   for (const QString& warning : std::as_const(warnings_))
@@ -204,7 +245,7 @@ void CoinControl::load(const QString& source) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
     return;
   }
-  worldPath_ = QFileInfo(path).absoluteFilePath();
+  worldPath_ = loadingPath_;
   ++loadCount_;
   show(result.root);
   result.root->unref();
