@@ -132,15 +132,19 @@ class Scanner {
       open(lastWasWord_ ? lastWord_ : std::string_view());
       ++i_;
     } else if (c == '[') {
-      const Array array =
-          lastWasWord_ && takesArrays(lastWord_, enclosing()) ? takeArray() : Array::NotArray;
+      const Array array = lastWasWord_ && protoOpen_ == 0 && takesArrays(lastWord_, enclosing())
+                              ? takeArray()
+                              : Array::NotArray;
       if (array == Array::NotArray) {
         open({});
         ++i_;
       }
       lastWasWord_ = false;
     } else if (c == '}' || c == ']') {
-      if (!open_.empty()) open_.pop_back();
+      if (!open_.empty()) {
+        if (open_.back().proto) --protoOpen_;
+        open_.pop_back();
+      }
       --depth_;
       ++i_;
       lastWasWord_ = false;
@@ -158,18 +162,31 @@ class Scanner {
     }
     lastWord_ = text_.substr(begin, i_ - begin);
     lastWasWord_ = true;
+    // A PROTO's interface and body, an EXTERNPROTO's interface: Coin keeps what they hold
+    // where no marker can be reached after the read.
+    if (lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO") {
+      pendingProto_ = lastWord_ == "PROTO" ? 2 : 1;
+      protoLevel_ = open_.size();
+    }
     if (lastWord_ == "url" && enclosing() == "Inline") collectUrls(i_);
   }
 
   void open(std::string_view node) {
-    open_.push_back(node);
+    const bool proto = pendingProto_ > 0 && open_.size() == protoLevel_;
+    if (proto) {
+      --pendingProto_;
+      ++protoOpen_;
+    }
+    open_.push_back({node, proto});
     lastWasWord_ = false;
     result_.maxDepth = std::max(result_.maxDepth, depth_ + 1);
     if (++depth_ > limits_.maxDepth)
       fail("imbrication trop profonde (plus de " + std::to_string(limits_.maxDepth) + " niveaux)");
   }
 
-  std::string_view enclosing() const { return open_.empty() ? std::string_view() : open_.back(); }
+  std::string_view enclosing() const {
+    return open_.empty() ? std::string_view() : open_.back().node;
+  }
 
   bool report(std::size_t at) {
     nextReport_ = at + kReportEvery;
@@ -277,7 +294,14 @@ class Scanner {
   std::size_t copied_ = 0;
   std::size_t nextReport_ = 0;
   int line_ = 1;
-  std::vector<std::string_view> open_;  // the node type of each open brace, empty for the rest
+  struct Open {
+    std::string_view node;  // the node type of an open brace, empty for the rest
+    bool proto;             // a PROTO's interface or body
+  };
+  std::vector<Open> open_;
+  int pendingProto_ = 0;        // brackets still to open of the PROTO just named
+  std::size_t protoLevel_ = 0;  // where they open
+  int protoOpen_ = 0;           // open brackets of PROTOs
   std::string_view lastWord_;
   bool lastWasWord_ = false;
   ScannedText result_;
