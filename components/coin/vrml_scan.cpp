@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <set>
 
 namespace pelorane::coin {
 namespace {
@@ -100,7 +101,7 @@ class Scanner {
   ScannedText run() {
     while (i_ < text_.size() && !result_.fault && !result_.stopped) step();
     if (result_.fault || result_.stopped) return std::move(result_);
-    if (result_.arrays.empty()) {
+    if (copied_ == 0) {  // nothing taken out nor blanked
       result_.text = std::move(owned_);
     } else {
       copyUpTo(text_.size());
@@ -123,13 +124,16 @@ class Scanner {
       skipComment(i_);
     } else if (c == '"') {
       const std::size_t begin = i_;
+      remember(Token::Other);
       i_ = stringEnd(i_, &line_);
       if (i_ - begin > limits_.maxStringLength)
         fail("chaîne trop longue (plus de " + std::to_string(limits_.maxStringLength >> 20) +
              " Mo)");
       lastWasWord_ = false;
     } else if (c == '{') {
+      if (lastWasWord_ && isUnknownNode(lastWord_) && removeNode()) return;
       open(lastWasWord_ ? lastWord_ : std::string_view());
+      remember(Token::Other);
       ++i_;
     } else if (c == '[') {
       const Array array = lastWasWord_ && protoOpen_ == 0 && takesArrays(lastWord_, enclosing())
@@ -137,6 +141,7 @@ class Scanner {
                               : Array::NotArray;
       if (array == Array::NotArray) {
         open({});
+        remember(Token::Other);
         ++i_;
       }
       lastWasWord_ = false;
@@ -146,6 +151,7 @@ class Scanner {
         open_.pop_back();
       }
       --depth_;
+      remember(Token::Other);
       ++i_;
       lastWasWord_ = false;
     } else {
@@ -162,6 +168,9 @@ class Scanner {
     }
     lastWord_ = text_.substr(begin, i_ - begin);
     lastWasWord_ = true;
+    if (namesProto_) protoNames_.insert(lastWord_);
+    namesProto_ = lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO";
+    history_[historyNext_++ % history_.size()] = {Token::Word, lastWord_, begin, line_};
     // A PROTO's interface and body, an EXTERNPROTO's interface: Coin keeps what they hold
     // where no marker can be reached after the read.
     if (lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO") {
@@ -182,6 +191,75 @@ class Scanner {
     result_.maxDepth = std::max(result_.maxDepth, depth_ + 1);
     if (++depth_ > limits_.maxDepth)
       fail("imbrication trop profonde (plus de " + std::to_string(limits_.maxDepth) + " niveaux)");
+  }
+
+  enum class Token { None, Word, Other };
+  struct Seen {
+    Token kind = Token::None;
+    std::string_view word;
+    std::size_t begin = 0;
+    int line = 0;
+  };
+
+  void remember(Token kind) { history_[historyNext_++ % history_.size()] = {kind, {}, i_, line_}; }
+
+  // The token `back` places before the last one (0: the last).
+  const Seen& seen(std::size_t back) const {
+    return history_[(historyNext_ + history_.size() * 2 - 1 - back) % history_.size()];
+  }
+
+  bool isUnknownNode(std::string_view type) const {
+    return limits_.knownNodes && !limits_.knownNodes->count(type) && !protoNames_.count(type);
+  }
+
+  // At the brace opening a node of an unknown type: blanks the node with its DEF name, and
+  // writes NULL where it is a field's whole value. False when the node does not end.
+  bool removeNode() {
+    std::size_t first = 0;  // the node's type word, back in the history
+    if (seen(2).kind == Token::Word && seen(2).word == "DEF" && seen(1).kind == Token::Word)
+      first = 2;
+    const std::size_t begin = seen(first).begin;
+    const int line = seen(0).line;
+    const std::string type(seen(0).word);
+    const Seen& before = seen(first + 1);
+    const bool fieldValue = before.kind == Token::Word && before.word != "USE" &&
+                            !(seen(first + 2).kind == Token::Word &&
+                              (seen(first + 2).word == "USE" || seen(first + 2).word == "TO"));
+    const std::optional<std::size_t> end = pastMatching(i_);
+    if (!end) return false;
+    copyUpTo(begin);
+    const std::size_t start = result_.text.size();
+    for (std::size_t k = begin; k < *end; ++k) {
+      const bool lineBreak = text_[k] == '\n';
+      result_.text += lineBreak ? '\n' : ' ';
+      if (lineBreak) ++line_;
+    }
+    if (fieldValue) result_.text.insert(start, "NULL ");
+    copied_ = i_ = *end;
+    result_.removedNodes.push_back({line, type});
+    lastWasWord_ = false;
+    remember(Token::Other);
+    return true;
+  }
+
+  // One past the brace or bracket closing the one at `at`, strings and comments passed over.
+  std::optional<std::size_t> pastMatching(std::size_t at) const {
+    int depth = 0;
+    while (at < text_.size()) {
+      const char c = text_[at];
+      if (c == '"') {
+        at = stringEnd(at, nullptr);
+        continue;
+      }
+      if (c == '#') {
+        skipComment(at);
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if ((c == '}' || c == ']') && --depth == 0) return at + 1;
+      ++at;
+    }
+    return std::nullopt;
   }
 
   std::string_view enclosing() const {
@@ -304,6 +382,10 @@ class Scanner {
   int protoOpen_ = 0;           // open brackets of PROTOs
   std::string_view lastWord_;
   bool lastWasWord_ = false;
+  std::array<Seen, 5> history_{};
+  std::size_t historyNext_ = 0;
+  bool namesProto_ = false;  // the next word names a PROTO
+  std::set<std::string_view, std::less<>> protoNames_;
   ScannedText result_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,11 +28,23 @@ struct NumberArray {
 inline constexpr std::int32_t kMarkerSignature = 8371201;
 inline constexpr int kMarkerLength = 6;
 
+// The node types the reader knows, by every name a file may use for them.
+using NodeTypes = std::set<std::string, std::less<>>;
+
 struct ScanLimits {
   std::size_t maxNameLength = 4096;  // node, DEF and field names
-  std::size_t maxStringLength = std::size_t{4} << 20;
+  // Coin reads a string in a time that grows with the square of its length.
+  std::size_t maxStringLength = std::size_t{1} << 20;
   int maxDepth = 400;                 // nested braces and brackets
   std::size_t minArrayNumbers = 256;  // smaller arrays stay for Coin to read
+  // When given, nodes of other types (nor declared by a PROTO of the file) are blanked out,
+  // all in this one pass: Coin would stop at each and look for a library defining it.
+  const NodeTypes* knownNodes = nullptr;
+};
+
+struct RemovedNode {
+  int line = 0;
+  std::string type;
 };
 
 struct ScanFault {
@@ -43,9 +56,10 @@ struct ScannedText {
   std::string text;  // what Coin reads: the same lines, large arrays replaced by markers
   std::vector<NumberArray> arrays;
   std::vector<std::string> inlineUrls;  // every url of every Inline node, in order
-  std::optional<ScanFault> fault;       // set when the text is beyond a bound
-  int maxDepth = 0;                     // the deepest nesting reached, the start depth included
-  bool stopped = false;                 // the observer asked to stop
+  std::vector<RemovedNode> removedNodes;
+  std::optional<ScanFault> fault;  // set when the text is beyond a bound
+  int maxDepth = 0;                // the deepest nesting reached, the start depth included
+  bool stopped = false;            // the observer asked to stop
 };
 
 // Told how far the scan has gone; asked whether to go on.

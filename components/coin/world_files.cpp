@@ -28,7 +28,14 @@ QString keyOf(const QString& path, const std::string& inheritedHeader) {
          QString::fromStdString(inheritedHeader);
 }
 
+NodeTypes& knownNodeTypes() {
+  static NodeTypes types;
+  return types;
+}
+
 }  // namespace
+
+void setKnownNodeTypes(NodeTypes types) { knownNodeTypes() = std::move(types); }
 
 QString resolveUrl(const QString& url, const QString& namingFile) {
   QString name = url;
@@ -88,6 +95,10 @@ std::shared_ptr<PreparedFile> WorldFiles::prepare(const QString& path,
   }
   ScanLimits limits;
   if (!takeArrays) limits.minArrayNumbers = static_cast<std::size_t>(-1);
+  // VRML 1.0 and Inventor files may describe a node of their own with its fields, which Coin
+  // reads; VRML97 has PROTOs for that.
+  if (file->header.rfind("#VRML V2.0", 0) == 0 && !knownNodeTypes().empty())
+    limits.knownNodes = &knownNodeTypes();
   if (progress) progress->beginStage(300, 1000, text->size());
   file->scanned = scanText(std::move(*text), file->id, limits, depth, progress);
   if (file->scanned.stopped) {

@@ -57,6 +57,10 @@ class WorldFiles {
   int reads_ = 0;
 };
 
+// The node types Coin knows, told once at start-up by the GUI thread, before any load; the
+// loads then blank out nodes of other types in VRML97 files.
+void setKnownNodeTypes(NodeTypes types);
+
 // The absolute name an Inline or EXTERNPROTO url stands for, relative to the folder of the file
 // naming it; empty for urls of other schemes than file.
 QString resolveUrl(const QString& url, const QString& namingFile);

@@ -6,8 +6,10 @@
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/engines/SoEngine.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
+#include <Inventor/lists/SoTypeList.h>
 #include <Inventor/misc/SoProto.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -172,6 +174,10 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
   std::string repaired;
   const std::string* text = &file->scanned.text;
   QStringList repairs;
+  for (const RemovedNode& node : file->scanned.removedNodes)
+    repairs << QStringLiteral("ligne %1 : nœud « %2 » ignoré")
+                   .arg(std::max(1, node.line - file->addedLines))
+                   .arg(QString::fromStdString(node.type));
   for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
     if (SoSeparator* root = parse(frame, *text)) {
       root->ref();
@@ -311,9 +317,25 @@ SbBool readImage(const SbString& name, SbImage* image, void*) {
   return read ? TRUE : FALSE;
 }
 
+// Every name a file may give a node or engine type Coin knows; VRML97 types also without
+// their prefix.
+NodeTypes coinNodeTypes() {
+  SoTypeList types;
+  SoType::getAllDerivedFrom(SoNode::getClassTypeId(), types);
+  SoType::getAllDerivedFrom(SoEngine::getClassTypeId(), types);
+  NodeTypes names;
+  for (int i = 0; i < types.getLength(); ++i) {
+    const std::string name = types[i].getName().getString();
+    names.insert(name);
+    if (name.rfind("VRML", 0) == 0) names.insert(name.substr(4));
+  }
+  return names;
+}
+
 }  // namespace
 
 void installWorldReading() {
+  setKnownNodeTypes(coinNodeTypes());
   SoReadError::setHandlerCallback(onReadError, nullptr);
   SoDebugError::setHandlerCallback(onDebugError, nullptr);
   SoVRMLInline::setReadAsSoFile(FALSE);

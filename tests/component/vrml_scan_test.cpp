@@ -151,6 +151,72 @@ TEST(ScanText, DepthCountsFromWhereThePartStarts) {
   EXPECT_EQ(scanText("A { B { } }", 1, limits, 2).maxDepth, 4);
 }
 
+struct UnknownCase {
+  const char* name;
+  std::string text;
+  std::string expected;  // blanks collapsed
+  std::size_t removed;
+};
+
+void PrintTo(const UnknownCase& c, std::ostream* out) { *out << c.name; }
+
+class UnknownNodeTest : public ::testing::TestWithParam<UnknownCase> {};
+
+std::string collapsed(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c != ' ' && c != '\n')
+      out += c;
+    else if (!out.empty() && out.back() != ' ')
+      out += ' ';
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST_P(UnknownNodeTest, BlanksNodesOfUnknownTypesInOnePass) {
+  const NodeTypes known = {"Group", "Shape", "Box", "Transform"};
+  ScanLimits limits;
+  limits.knownNodes = &known;
+  const UnknownCase& c = GetParam();
+  const ScannedText scanned = scanText(c.text, 1, limits);
+  EXPECT_EQ(collapsed(scanned.text), c.expected);
+  EXPECT_EQ(scanned.removedNodes.size(), c.removed);
+  EXPECT_EQ(std::count(scanned.text.begin(), scanned.text.end(), '\n'),
+            std::count(c.text.begin(), c.text.end(), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownNodeTest,
+    ::testing::Values(
+        UnknownCase{"in a list", "Group { children [ X { a \"}\" b [ 1 ] } Box { } ] }",
+                    "Group { children [ Box { } ] }", 1},
+        UnknownCase{"with its name", "Group { children [ DEF N X {\n} ] }",
+                    "Group { children [ ] }", 1},
+        UnknownCase{"field value", "Shape { geometry X { } }", "Shape { geometry NULL }", 1},
+        UnknownCase{"after a use", "Group { children [ USE A X { } ] }",
+                    "Group { children [ USE A ] }", 1},
+        UnknownCase{"many at once", "X { }\nY { }\nZ { Group { } }\nBox { }", "Box { }", 3},
+        UnknownCase{"declared by a prototype", "PROTO X [ ] { Box { } } X { }",
+                    "PROTO X [ ] { Box { } } X { }", 0},
+        UnknownCase{"unclosed left to the reader", "Group { children [ X { ",
+                    "Group { children [ X {", 0}),
+    [](const auto& param) {
+      std::string name = param.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
+TEST(ScanText, RemovedNodesAreNamedWithTheirLine) {
+  const NodeTypes known = {"Group"};
+  ScanLimits limits;
+  limits.knownNodes = &known;
+  const ScannedText scanned = scanText("Group {\n children [\n  Odd {\n } ] }", 1, limits);
+  ASSERT_EQ(scanned.removedNodes.size(), 1U);
+  EXPECT_EQ(scanned.removedNodes[0].line, 3);
+  EXPECT_EQ(scanned.removedNodes[0].type, "Odd");
+}
+
 class Stopper : public ScanObserver {
  public:
   bool proceed(std::size_t) override { return ++calls_ < 2; }
