@@ -2,10 +2,8 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoShape.h>
 
 #include <QColor>
 #include <QEvent>
@@ -18,6 +16,7 @@
 #include <utility>
 
 #include "coin_dispids.h"
+#include "scene_count.h"
 #include "viewpoint_camera.h"
 #include "world_load.h"
 
@@ -46,16 +45,6 @@ class ControlWindow : public QWidget {
  private:
   std::function<void()> beforeDestruction_;
 };
-
-int countShapes(SoNode* scene) {
-  if (!scene) return 0;
-  SoSearchAction search;
-  search.setType(SoShape::getClassTypeId());
-  search.setInterest(SoSearchAction::ALL);
-  search.setSearchingAll(TRUE);
-  search.apply(scene);
-  return search.getPaths().getLength();
-}
 
 // The name of the file to read from a source value: a plain name, relative to the current
 // folder or absolute, or "file://" followed by one.
@@ -189,7 +178,7 @@ QVariant CoinControl::property(int dispid) const {
     case kDispidWorldPath:
       return worldPath_;
     case kDispidShapeCount:
-      return countShapes(scene_);
+      return static_cast<int>(countScene(scene_).shapes);
     case kDispidWarnings:
       return warnings_;
     case kDispidNavigation:

@@ -16,6 +16,8 @@ namespace {
 
 // A compressed image far larger than any texture is not one.
 constexpr std::size_t kMaxTextureFileBytes = std::size_t{256} << 20;
+// What an image may take decoded at its full size: 256 MB at four bytes a pixel.
+constexpr qint64 kMaxDecodedPixels = qint64{64} << 20;
 
 QString located(const QString& name, const QString& namingFile) {
   if (QFileInfo(name).isAbsolute() || namingFile.isEmpty()) return name;
@@ -50,11 +52,22 @@ bool readTextureImage(const QString& name, const QString& namingFile, SbImage* i
   QImageReader reader(&buffer);
   // The header says how large the image is before anything is decoded.
   const QSize size = reader.size();
+  const QString shown = QFileInfo(path).fileName();
+  // Only JPEG decodes at a smaller size; other formats are decoded whole, then scaled.
+  const bool decodesSmaller = reader.format() == "jpeg";
+  if (size.isValid() && !decodesSmaller &&
+      static_cast<qint64>(size.width()) * size.height() > kMaxDecodedPixels) {
+    *warning = QStringLiteral("texture « %1 » trop grande (%2 x %3) : ignorée")
+                   .arg(shown)
+                   .arg(size.width())
+                   .arg(size.height());
+    return false;
+  }
   if (size.isValid() && (size.width() > kMaxTextureSide || size.height() > kMaxTextureSide)) {
     const QSize scaled = size.scaled(kMaxTextureSide, kMaxTextureSide, Qt::KeepAspectRatio);
     reader.setScaledSize(scaled);
     *warning = QStringLiteral("texture « %1 » de %2 x %3 réduite à %4 x %5")
-                   .arg(QFileInfo(path).fileName())
+                   .arg(shown)
                    .arg(size.width())
                    .arg(size.height())
                    .arg(scaled.width())

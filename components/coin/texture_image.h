@@ -8,7 +8,8 @@ class SbImage;
 
 namespace pelorane::coin {
 
-// Largest side a texture keeps; larger images are scaled down to fit.
+// Largest side a texture keeps; larger images are scaled down to fit. An image too large to
+// decode whole is refused unless its format decodes at a smaller size (JPEG).
 inline constexpr int kMaxTextureSide = 8192;
 
 // Reads `name` into `image`. A relative name is taken against the folder of `namingFile`,

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "marked_arrays.h"
+#include "scene_count.h"
 #include "texture_image.h"
 #include "vrml_repair.h"
 #include "world_files.h"
@@ -28,6 +29,9 @@ namespace {
 
 // Each repair removes one unknown field or node; a world needing more is not one we can show.
 constexpr int kMaxRepairs = 500;
+// Node instances once every USE and Inline is unfolded: far above what can be drawn at an
+// interactive rate, far below what would keep every traversal busy for minutes.
+constexpr std::uint64_t kMaxNodeInstances = 5'000'000;
 
 struct CoinError {
   QString text;
@@ -203,6 +207,7 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     const std::optional<QString> skipped = repair(repaired, raw);
     if (!skipped) {
       result.error = located({frenchReason(first.text), first.line});
+      result.warnings = repairs + frame.warnings;
       return result;
     }
     repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
@@ -351,6 +356,14 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
   currentLoad() = outer;
+  if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
+    result.root->unref();
+    result.root = nullptr;
+    result.error = QStringLiteral(
+                       "monde trop grand une fois ses USE et Inline dépliés "
+                       "(plus de %1 millions de nœuds)")
+                       .arg(kMaxNodeInstances / 1'000'000);
+  }
   return result;
 }
 
