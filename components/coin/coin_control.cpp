@@ -236,12 +236,12 @@ void CoinControl::finishLoad() {
   }
   worldPath_ = loadingPath_;
   ++loadCount_;
-  show(result.root);
+  show(result.root, std::move(result.arrays));
   result.root->unref();
   message_->hide();
 }
 
-void CoinControl::show(SoSeparator* world) {
+void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   auto* scene = new SoSeparator;
   scene->ref();
   const bool ownCamera = hasOwnCamera(world);
@@ -253,6 +253,7 @@ void CoinControl::show(SoSeparator* world) {
   viewer_->saveHomePosition();
   if (scene_) scene_->unref();
   scene_ = scene;
+  sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
 }
 
 void CoinControl::showMessage(const QString& text) {

@@ -40,7 +40,7 @@ class CoinControl : public Control {
   void finishLoad();
   void showProgress();
   void stopLoad();
-  void show(SoSeparator* world);
+  void show(SoSeparator* world, std::shared_ptr<const void> arrays);
   void showMessage(const QString& text);
   void destroyViewer();
   void redrawIfStale();
@@ -52,8 +52,9 @@ class CoinControl : public Control {
   const DrawnSize* drawn_ = nullptr;    // the viewer's view of itself
   ExposeWatch* exposeWatch_ = nullptr;  // child of the window
   QPointer<QWindow> exposeWatched_;
-  QLabel* message_ = nullptr;     // child of the window, gone with it
-  SoSeparator* scene_ = nullptr;  // what the viewer shows, referenced
+  QLabel* message_ = nullptr;                // child of the window, gone with it
+  SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
+  std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   QString source_;
   std::unique_ptr<WorldLoad> load_;  // the load under way, if any
   int loadNumber_ = 0;               // which put the load under way answers

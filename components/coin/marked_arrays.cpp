@@ -37,8 +37,8 @@ Marker markerOf(const Field& field, int components) {
 
 class Filler {
  public:
-  Filler(std::int32_t fileId, const std::vector<NumberArray>& arrays)
-      : fileId_(fileId), arrays_(arrays) {}
+  Filler(std::int32_t fileId, const std::vector<NumberArray>& arrays, SceneArrays& kept)
+      : fileId_(fileId), arrays_(arrays), kept_(kept), lent_(arrays.size(), false) {}
 
   bool run(SoNode* root) {
     visit(root);
@@ -97,8 +97,21 @@ class Filler {
   const float* realsOf(const NumberArray& array) {
     if (!array.integral) return array.reals.data();
     auto [converted, added] = converted_.try_emplace(&array);
-    if (added) converted->second.assign(array.integers.begin(), array.integers.end());
-    return converted->second.data();
+    if (added) {
+      auto reals =
+          std::make_shared<std::vector<float>>(array.integers.begin(), array.integers.end());
+      kept_.push_back(reals);
+      converted->second = reals->data();
+    }
+    return converted->second;
+  }
+
+  // True the first time an array is asked for: that field may point into it.
+  bool lend(const NumberArray& array) {
+    const auto index = static_cast<std::size_t>(&array - arrays_.data());
+    if (lent_[index]) return false;
+    lent_[index] = true;
+    return true;
   }
 
   template <typename Field, int Components>
@@ -108,13 +121,17 @@ class Filler {
     if (!array) return;
     const int count = static_cast<int>(array->size() / Components);
     const float* values = realsOf(*array);
-    if constexpr (Components == 1) {
+    if (lend(*array)) {
+      // A large array is not copied; the field points into it.
+      typed.setValuesPointer(count, values);
+    } else if constexpr (Components == 1) {
       typed.setValues(0, count, values);
+      typed.setNum(count);
     } else {
       using Row = const float[Components];
       typed.setValues(0, count, reinterpret_cast<Row*>(values));
+      typed.setNum(count);
     }
-    typed.setNum(count);
   }
 
   void fill(SoField* field, SoType type) {
@@ -127,8 +144,12 @@ class Filler {
         return;
       }
       const int count = static_cast<int>(array->size());
-      typed.setValues(0, count, array->integers.data());
-      typed.setNum(count);
+      if (lend(*array)) {
+        typed.setValuesPointer(count, array->integers.data());
+      } else {
+        typed.setValues(0, count, array->integers.data());
+        typed.setNum(count);
+      }
     } else if (type == SoMFFloat::getClassTypeId()) {
       fillReals<SoMFFloat, 1>(field);
     } else if (type == SoMFVec2f::getClassTypeId()) {
@@ -143,14 +164,17 @@ class Filler {
   std::int32_t fileId_;
   const std::vector<NumberArray>& arrays_;
   std::unordered_set<const SoNode*> seen_;
-  std::unordered_map<const NumberArray*, std::vector<float>> converted_;
+  SceneArrays& kept_;
+  std::vector<bool> lent_;
+  std::unordered_map<const NumberArray*, const float*> converted_;
   bool ok_ = true;
 };
 
 }  // namespace
 
-bool fillMarkedArrays(SoNode* root, std::int32_t fileId, const std::vector<NumberArray>& arrays) {
-  return Filler(fileId, arrays).run(root);
+bool fillMarkedArrays(SoNode* root, std::int32_t fileId, const std::vector<NumberArray>& arrays,
+                      SceneArrays& kept) {
+  return Filler(fileId, arrays, kept).run(root);
 }
 
 }  // namespace pelorane::coin

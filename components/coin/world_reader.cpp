@@ -61,6 +61,7 @@ struct Part {
 struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
+  SceneArrays arrays;             // what the scene's fields point into
 
   ~Load() {
     for (auto& entry : parts) {
@@ -185,12 +186,13 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
   for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
     if (SoSeparator* root = parse(frame, *text)) {
       root->ref();
-      if (!fillMarkedArrays(root, file->id, file->scanned.arrays)) {
+      if (!fillMarkedArrays(root, file->id, file->scanned.arrays, currentLoad()->arrays)) {
         // An array in a field that cannot hold it: Coin reads the text as written and says why.
         root->unref();
         return readPrepared(currentLoad()->files.prepare(file->path, file->inheritedHeader,
                                                          file->startDepth, false));
       }
+      if (!file->scanned.arrays.empty()) currentLoad()->arrays.push_back(file);
       result.root = root;
       result.warnings = repairs + frame.warnings;
       for (const CoinError& e : frame.errors)
@@ -351,11 +353,12 @@ void installWorldReading() {
 }
 
 ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
-  Load load{files, {}};
+  Load load{files, {}, {}};
   Load* const outer = currentLoad();
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
   currentLoad() = outer;
+  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
     result.root->unref();
     result.root = nullptr;

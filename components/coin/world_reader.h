@@ -18,6 +18,8 @@ struct ReadResult {
   SoSeparator* root = nullptr;  // referenced once for the caller; nullptr on failure
   QString error;                // on failure: the first error, with its line when known
   QStringList warnings;         // what was skipped or could not be fetched
+  // The large arrays the scene's fields point into: keep it as long as any node of the scene.
+  std::shared_ptr<const void> arrays;
 };
 
 // Installs Coin's callbacks for Inline and EXTERNPROTO files, images and read errors. Call
