@@ -15,6 +15,7 @@
 #include <functional>
 #include <utility>
 
+#include "camera_memory.h"
 #include "coin_dispids.h"
 #include "scene_count.h"
 #include "viewpoint_camera.h"
@@ -138,9 +139,16 @@ void CoinControl::redrawIfStale() {
   viewer_->render();
 }
 
+void CoinControl::rememberCamera() {
+  if (viewer_ && !worldPath_.isEmpty())
+    CameraMemory::shared().remember(worldPath_, viewer_->getCamera());
+}
+
 void CoinControl::destroyViewer() {
   stopLoad();
   if (!viewer_) return;
+  // Another client may take this world over where the user was.
+  rememberCamera();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
@@ -187,6 +195,8 @@ QVariant CoinControl::property(int dispid) const {
       return loadCount_;
     case kDispidLoading:
       return load_ != nullptr;
+    case kDispidCamera:
+      return cameraText();
     default:
       return {};
   }
@@ -234,6 +244,7 @@ void CoinControl::finishLoad() {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
     return;
   }
+  rememberCamera();
   worldPath_ = loadingPath_;
   ++loadCount_;
   show(result.root, std::move(result.arrays));
@@ -250,10 +261,29 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   scene->addChild(world);
   viewer_->setSceneGraph(scene);
   if (!ownCamera && !camera) viewer_->viewAll();
+  // Home goes back to the world's start, even when the view is put back where the user was.
   viewer_->saveHomePosition();
+  CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
   if (scene_) scene_->unref();
   scene_ = scene;
   sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
+}
+
+QString CoinControl::cameraText() const {
+  const SoCamera* camera = viewer_ ? viewer_->getCamera() : nullptr;
+  if (!camera) return {};
+  const SbVec3f p = camera->position.getValue();
+  SbVec3f axis;
+  float angle = 0;
+  camera->orientation.getValue().getValue(axis, angle);
+  return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+      .arg(p[0])
+      .arg(p[1])
+      .arg(p[2])
+      .arg(axis[0])
+      .arg(axis[1])
+      .arg(axis[2])
+      .arg(angle);
 }
 
 void CoinControl::showMessage(const QString& text) {

@@ -43,6 +43,8 @@ class CoinControl : public Control {
   void show(SoSeparator* world, std::shared_ptr<const void> arrays);
   void showMessage(const QString& text);
   void destroyViewer();
+  void rememberCamera();
+  QString cameraText() const;
   void redrawIfStale();
 
   Navigation navigation_;
