@@ -17,6 +17,7 @@
 
 #include "camera_memory.h"
 #include "coin_dispids.h"
+#include "part_watch.h"
 #include "scene_count.h"
 #include "viewpoint_camera.h"
 #include "world_load.h"
@@ -107,6 +108,7 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   QObject::connect(watch, &QTimer::timeout, watch, [this] { redrawIfStale(); });
   constexpr int kWatchMs = 250;
   watch->start(kWatchMs);
+  partWatch_ = new PartWatch(container_, [this](const QString& name) { partChanged(name); });
   progressTimer_ = new QTimer(container_);
   QObject::connect(progressTimer_, &QTimer::timeout, progressTimer_, [this] { showProgress(); });
 }
@@ -250,6 +252,7 @@ void CoinControl::finishLoad() {
   show(result.root, std::move(result.arrays));
   result.root->unref();
   message_->hide();
+  partWatch_->watch(result.parts);
 }
 
 void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
@@ -284,6 +287,17 @@ QString CoinControl::cameraText() const {
       .arg(axis[1])
       .arg(axis[2])
       .arg(angle);
+}
+
+void CoinControl::partChanged(const QString& fileName) {
+  const QString line =
+      QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.").arg(fileName);
+  // Below a message already shown (a failed reload), not in its place.
+  if (!message_->isHidden() && !message_->text().startsWith(QLatin1String("Chargement"))) {
+    if (!message_->text().contains(line)) showMessage(message_->text() + QLatin1Char('\n') + line);
+  } else {
+    showMessage(line);
+  }
 }
 
 void CoinControl::showMessage(const QString& text) {

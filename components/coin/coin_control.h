@@ -22,6 +22,7 @@ class SoSeparator;
 namespace pelorane::coin {
 
 class ExposeWatch;
+class PartWatch;
 class WorldLoad;
 
 class CoinControl : public Control {
@@ -42,6 +43,7 @@ class CoinControl : public Control {
   void stopLoad();
   void show(SoSeparator* world, std::shared_ptr<const void> arrays);
   void showMessage(const QString& text);
+  void partChanged(const QString& fileName);
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
@@ -63,6 +65,7 @@ class CoinControl : public Control {
   QString loadingPath_;
   QElapsedTimer loadClock_;
   QTimer* progressTimer_ = nullptr;  // child of the window
+  PartWatch* partWatch_ = nullptr;   // likewise
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;

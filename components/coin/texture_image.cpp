@@ -41,7 +41,7 @@ void store(const QImage& source, SbImage* image) {
 }  // namespace
 
 bool readTextureImage(const QString& name, const QString& namingFile, SbImage* image,
-                      QString* warning) {
+                      QString* warning, QString* read) {
   const QString path = located(name, namingFile);
   QString reason;
   std::optional<std::string> bytes = readRegularFile(path, &reason, nullptr, kMaxTextureFileBytes);
@@ -77,6 +77,7 @@ bool readTextureImage(const QString& name, const QString& namingFile, SbImage* i
   if (source.isNull() || source.width() > kMaxTextureSide || source.height() > kMaxTextureSide)
     return false;
   store(source, image);
+  if (read) *read = path;
   return true;
 }
 

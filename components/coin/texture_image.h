@@ -15,7 +15,8 @@ inline constexpr int kMaxTextureSide = 8192;
 // Reads `name` into `image`. A relative name is taken against the folder of `namingFile`,
 // never against the current folder. False when the image cannot be read; `warning` tells
 // what was changed or why it failed, when the user should hear of it.
+// `read`, when given, receives the name of the file read.
 bool readTextureImage(const QString& name, const QString& namingFile, SbImage* image,
-                      QString* warning);
+                      QString* warning, QString* read = nullptr);
 
 }  // namespace pelorane::coin

@@ -23,7 +23,11 @@ WorldLoad::~WorldLoad() {
 }
 
 ReadResult WorldLoad::finish() {
-  if (!world_) return {nullptr, QStringLiteral("chargement interrompu"), {}, {}};
+  if (!world_) {
+    ReadResult stopped;
+    stopped.error = QStringLiteral("chargement interrompu");
+    return stopped;
+  }
   return buildWorld(files_, world_);
 }
 

@@ -62,6 +62,7 @@ struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
   SceneArrays arrays;             // what the scene's fields point into
+  QStringList partFiles;          // the files read besides the world's own
 
   ~Load() {
     for (auto& entry : parts) {
@@ -231,6 +232,7 @@ const Part& partFor(const QString& path, const Frame& parent) {
   Load& load = *currentLoad();
   const QString key = path + QLatin1Char('\n') + QString::fromStdString(parent.file->header);
   if (const auto known = load.parts.find(key); known != load.parts.end()) return known->second;
+  load.partFiles << path;
   ReadResult read =
       readPrepared(load.files.prepare(path, parent.file->header, parent.file->scanned.maxDepth));
   Part& part = load.parts[key];
@@ -315,13 +317,32 @@ SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*
   return nullptr;
 }
 
-SbBool readImage(const SbString& name, SbImage* image, void*) {
+// Reads an image for Coin; false leaves Coin to say it could not.
+bool readImageFor(const QString& given, SbImage* image) {
   const QString base = frames().empty() ? QString() : frames().back()->file->path;
   QString warning;
-  const bool read =
-      readTextureImage(QString::fromLocal8Bit(name.getString()), base, image, &warning);
+  QString path;
+  const bool read = readTextureImage(given, base, image, &warning, &path);
   if (!warning.isEmpty() && !frames().empty()) frames().back()->warnings << warning;
-  return read ? TRUE : FALSE;
+  if (read && currentLoad()) currentLoad()->partFiles << path;
+  return read;
+}
+
+// Images of VRML 1.0 and Inventor textures.
+SbBool readImage(const SbString& name, SbImage* image, void*) {
+  return readImageFor(QString::fromLocal8Bit(name.getString()), image) ? TRUE : FALSE;
+}
+
+// VRML97 textures: Coin would have found the file itself, the current folder first, and read
+// it with any reader registered (SoQt registers one), whatever its size. The url as written is
+// taken against the file naming it instead.
+SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
+  const QString given =
+      QString::fromLocal8Bit(node->url.getNum() > 0 ? node->url[0].getString() : found.getString());
+  SbImage image;
+  if (!readImageFor(given, &image)) return FALSE;
+  node->setImage(image);
+  return TRUE;
 }
 
 // Every name a file may give a node or engine type Coin knows; VRML97 types also without
@@ -342,6 +363,7 @@ NodeTypes coinNodeTypes() {
 }  // namespace
 
 void installWorldReading() {
+  SbImage::addReadImageCB(readImage, nullptr);
   setKnownNodeTypes(coinNodeTypes());
   SoReadError::setHandlerCallback(onReadError, nullptr);
   SoDebugError::setHandlerCallback(onDebugError, nullptr);
@@ -349,16 +371,17 @@ void installWorldReading() {
   SoVRMLInline::setFetchURLCallBack(fetchInline, nullptr);
   SoProto::setFetchExternProtoCallback(fetchExternProto, nullptr);
   SoVRMLImageTexture::setDelayFetchURL(FALSE);
-  SbImage::addReadImageCB(readImage, nullptr);
+  SoVRMLImageTexture::setPrequalifyFileCallBack(readVrmlTexture, nullptr);
 }
 
 ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
-  Load load{files, {}, {}};
+  Load load{files, {}, {}, {}};
   Load* const outer = currentLoad();
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
   currentLoad() = outer;
   result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
+  result.parts = load.partFiles;
   if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
     result.root->unref();
     result.root = nullptr;

@@ -20,6 +20,7 @@ struct ReadResult {
   QStringList warnings;         // what was skipped or could not be fetched
   // The large arrays the scene's fields point into: keep it as long as any node of the scene.
   std::shared_ptr<const void> arrays;
+  QStringList parts;  // the files read besides the world's own: Inlines, EXTERNPROTOs, textures
 };
 
 // Installs Coin's callbacks for Inline and EXTERNPROTO files, images and read errors. Call

@@ -125,6 +125,24 @@ Shape {
   EXPECT_TRUE(warnings.contains("absent.png")) << qPrintable(warnings);
 }
 
+TEST_F(ComponentTest, ATextureIsNeverTakenFromTheCurrentFolder) {
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QDir().mkpath(dir_.filePath(QStringLiteral("elsewhere/img")));
+  ASSERT_TRUE(red.save(dir_.filePath(QStringLiteral("elsewhere/img/only.png"))));
+  const QString world =
+      writeWorld(QStringLiteral("world/w.wrl"),
+                 "#VRML V2.0 utf8\nShape { appearance Appearance { texture ImageTexture { url "
+                 "\"img/only.png\" } } geometry Box { } }\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.filePath(QStringLiteral("elsewhere"))));
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  QDir::setCurrent(previous);
+  const QString warnings = control_->property(kDispidWarnings).toStringList().join('\n');
+  EXPECT_TRUE(warnings.contains("only.png")) << qPrintable(warnings);
+}
+
 TEST_F(ComponentTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
   writeWorld(QStringLiteral("part.wrl"), "Transform { children Shape { geometry Box {} } }\n");
   const QString world =
