@@ -103,10 +103,17 @@ void TForm::dropEvent(QDropEvent* event) {
   auto names = LocalFileNames(event->mimeData()->urls());
   if (names.empty()) return;
   event->acceptProposedAction();
-  TMessage message;
-  message.Msg = WM_DROPFILES;
-  message.WParam = reinterpret_cast<std::uintptr_t>(CreateDropHandle(std::move(names)));
-  Run([this, &message] { WMDropFiles(message); });
+  // The drag ends when this event returns; the handler may open a message box, which would
+  // keep the drag source waiting until it is answered, so it runs from the event loop.
+  QMetaObject::invokeMethod(
+      this,
+      [this, names = std::move(names)]() mutable {
+        TMessage message;
+        message.Msg = WM_DROPFILES;
+        message.WParam = reinterpret_cast<std::uintptr_t>(CreateDropHandle(std::move(names)));
+        Run([this, &message] { WMDropFiles(message); });
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm::Run(const std::function<void()>& handler) {

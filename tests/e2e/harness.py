@@ -550,6 +550,10 @@ class Desktop:
         self._drops.append(drop)
         return drop.start()
 
+    def last_drop_finished(self, timeout=TIMEOUT):
+        """Whether the window told the source of the last drag that the drop is over."""
+        return self._drops[-1].finished.wait(timeout)
+
     def wait_for(self, predicate, what, timeout=TIMEOUT, details=None):
         return wait_for(predicate, what, timeout, details=details)
 
