@@ -22,8 +22,10 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 int Run(int argc, char** argv) {
-  const auto arguments = CommandLineArguments(argc, argv);
   QApplication qtApplication(argc, argv);
+  // Qt has taken its own options (-style, -platform, -reverse...) out of argv: what is left
+  // is the world and the client.
+  const auto arguments = CommandLineArguments(argc, argv);
   QApplication::setApplicationName("pelorane");
   QIcon builtIn;
   builtIn.addFile(":/pelorane/pelorane.svg");

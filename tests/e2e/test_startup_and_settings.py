@@ -1,6 +1,7 @@
 """Start-up: the client chosen, the world on the command line, the window's first modes, and
 the settings file VRML.INI beside the executable."""
 
+import os
 import time
 import unittest
 
@@ -93,6 +94,23 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(desk.title(main), "maison.wrl - Pelorane")
             self.assertTrue(desk.drop(main, world), "drops are accepted after start-up")
 
+    def test_a_world_dated_1970_is_loaded(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            os.utime(world, (1, 1))
+            viewer = desk.start(world)
+            self.assertEqual(viewer.wait_journal(2), [created("cosmo"), ("put", f"1 {world}")])
+            main = viewer.main_window()
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+
+    def test_qt_options_are_not_taken_for_the_world_or_the_client(self):
+        with Desktop() as desk:
+            desk.register("cosmo", "blaxxun")
+            world = desk.world("maison.wrl")
+            viewer = desk.start("-reverse", world, "-style", "fusion", "3")
+            self.assertEqual(viewer.wait_journal(2), [created("blaxxun"), ("put", f"1 {world}")])
+
     def test_no_client_installed(self):
         with Desktop() as desk:
             desk.register()
@@ -137,13 +155,10 @@ class StartupTest(unittest.TestCase):
             refuse = {"PELORANE_TEST_FAIL_PUT": CLIENTS["cosmo"].class_id}
             viewer = desk.start(world, env=refuse)
             box = viewer.dialog("Pelorane")
-            # The program becomes active under the error box with a control but no stamp taken,
-            # so it may ask whether to reload the world; whether it should is not this test's
-            # concern: decline.
+            # The program becomes active under the error box with a control; the file did not
+            # change since the refused attempt, so nothing asks to reload it.
             time.sleep(1.0)
-            for question in viewer.dialogs("Confirmation"):
-                desk.key("alt+n", window=question)
-            desk.wait_for(lambda: not viewer.dialogs("Confirmation"), "no question left")
+            self.assertEqual(viewer.dialogs("Confirmation"), [])
             self.assertNotEqual(desk.box_text(box), [])
             desk.key("Return", window=box)
             main = viewer.main_window()
