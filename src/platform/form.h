@@ -58,6 +58,8 @@ class TForm : public QMainWindow {
  private:
   Qt::WindowStates QtState() const;
   void ShowInState();
+  void Centre();
+  void CentreOnceFramed(int triesLeft);
   void Run(const std::function<void()>& handler);
 
   QWidget* clientArea_;

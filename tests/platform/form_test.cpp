@@ -181,6 +181,7 @@ TEST_F(FormDropTest, ClosingRunsTheCloseHandlerThroughTheGuard) {
   EXPECT_FALSE(form_.isVisible());
 }
 
+// The offscreen platform draws no frame: the window with its frame is checked end to end.
 TEST(FormTest, IsFirstShownCentredOnTheScreen) {
   DropForm form;
   form.resize(544, 375);
