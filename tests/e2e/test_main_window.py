@@ -26,13 +26,7 @@ class MainWindowTest(unittest.TestCase):
             self.assertEqual(viewer.journal(), [])
             self.assertEqual(desk.title(main), "Pelorane")
 
-            desk.key("ctrl+o", window=main)
-            dialog = viewer.dialog("Fichier VRML")
-            desk.key("ctrl+a", window=dialog)
-            desk.type(str(world))
-            desk.key("Return")
-            self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {world}")])
-            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+            self._open_through_dialog(desk, viewer, main, world)
 
             desk.key("F5", window=main)
             self.assertEqual(viewer.wait_journal(3)[2], ("put", f"1 {world}"))
@@ -49,13 +43,7 @@ class MainWindowTest(unittest.TestCase):
             os.utime(plain, (1, 1))
             viewer = desk.start()
             main = viewer.main_window()
-            desk.key("ctrl+o", window=main)
-            dialog = viewer.dialog("Fichier VRML")
-            desk.key("ctrl+a", window=dialog)
-            desk.type(str(plain))
-            desk.key("Return")
-            self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {plain}")])
-            desk.wait_for(lambda: desk.title(main) == "sansext - Pelorane", "the new title")
+            self._open_through_dialog(desk, viewer, main, plain)
 
             # The dialog opens again on the file chosen last.
             desk.key("ctrl+o", window=main)
@@ -65,6 +53,16 @@ class MainWindowTest(unittest.TestCase):
                           "the last choice in the dialog's name field",
                           details=desk.clipboard)
             desk.key("Escape", window=dialog)
+
+    def _open_through_dialog(self, desk, viewer, main, world):
+        """Types the full name of `world` in the Open dialog: the first load of a world."""
+        desk.key("ctrl+o", window=main)
+        dialog = viewer.dialog("Fichier VRML")
+        desk.key("ctrl+a", window=dialog)
+        desk.type(str(world))
+        desk.key("Return")
+        self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {world}")])
+        desk.wait_for(lambda: desk.title(main) == f"{world.name} - Pelorane", "the new title")
 
     def test_full_screen_twice_leaves_a_maximised_framed_window_that_takes_drops(self):
         with Desktop() as desk:
