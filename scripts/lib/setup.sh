@@ -8,7 +8,7 @@ PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # server, a window manager, keyboard and clipboard tools, window properties and screenshots.
 PELORANE_PACKAGES=(
   cmake g++ make pkg-config file dpkg-dev git clang-format
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libcoin-dev libsoqt520-dev zlib1g-dev
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libcoin-dev libsoqt520-dev zlib1g-dev libxcb1-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool xclip openbox x11-utils imagemagick libgl1-mesa-dri
   fonts-dejavu-core xfonts-base qttranslations5-l10n

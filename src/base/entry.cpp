@@ -22,8 +22,14 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 int Run(int argc, char** argv) {
-  const auto arguments = CommandLineArguments(argc, argv);
+  // The form is laid out at 96 pixels per inch; on a denser screen Qt scales it, its fonts
+  // and the hosted control together.
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
   QApplication qtApplication(argc, argv);
+  // Qt has taken its own options (-style, -platform, -reverse...) out of argv: what is left
+  // is the world and the client.
+  const auto arguments = CommandLineArguments(argc, argv);
   QApplication::setApplicationName("pelorane");
   QIcon builtIn;
   builtIn.addFile(":/pelorane/pelorane.svg");

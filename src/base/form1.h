@@ -93,6 +93,7 @@ class TForm1 : public platform::TForm {
 
  private:
   void CreateClientControl();
+  void CreateCheckedControl();
   template <class Control>
   void PlaceControl(std::unique_ptr<Control>& slot);
   void DestroyActiveControl();

@@ -29,6 +29,16 @@ void TForm1::CreateClientControl() {
     ~Done() { flag = false; }
   } done{creatingControl_};
 
+  // A client chosen while Cortona's control was being made takes its place before the world
+  // goes in, so that the client shown is the one checked and saved.
+  while (CheckedClient() != ActiveClient) {
+    DestroyActiveControl();
+    ActiveClient = 0;
+    CreateCheckedControl();
+  }
+}
+
+void TForm1::CreateCheckedControl() {
   if (CosmoPlayer1->Checked()) {
     PlaceControl(CosmoControl);
     ActiveClient = 1;
@@ -46,6 +56,9 @@ void TForm1::CreateClientControl() {
 }
 
 void TForm1::Rafraichir1Click(QObject*) {
+  // The stamp belongs to this attempt whether the control takes the world or refuses it:
+  // coming back to the program then asks only about a later change of the file.
+  WorldFileAge = platform::FileAge(WorldFileName);
   switch (ActiveClient) {
     case 1:
       CosmoControl->SetSRC(Wide(WorldFileName));
@@ -65,7 +78,6 @@ void TForm1::Rafraichir1Click(QObject*) {
   const QString title = Wide(platform::ExtractFileName(WorldFileName)) + " - Pelorane";
   SetCaption(title);
   Application.SetTitle(title);
-  WorldFileAge = platform::FileAge(WorldFileName);
   Rafraichir1->SetEnabled(true);
 }
 

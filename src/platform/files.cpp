@@ -67,14 +67,28 @@ std::int32_t PackDosDateTime(const std::tm& localTime) {
   return static_cast<std::int32_t>((date << 16) | time);
 }
 
+std::int32_t StampBeyondDosDates(std::int64_t seconds) {
+  // Fold the whole time into 28 bits, then spread them over the year, day and time fields,
+  // leaving the month field (bits 21 to 24) at 0.
+  const auto bits = static_cast<std::uint64_t>(seconds);
+  const auto folded = static_cast<std::uint32_t>((bits ^ (bits >> 28) ^ (bits >> 56)) & 0xFFFFFFFu);
+  const std::uint32_t stamp =
+      ((folded >> 21) << 25) | (((folded >> 16) & 0x1Fu) << 16) | (folded & 0xFFFFu);
+  return static_cast<std::int32_t>(stamp);
+}
+
 std::int32_t FileAge(const std::string& name) {
   if (name.empty()) return -1;
   const std::string found = FindFirst(name);
   struct stat info {};
   if (found.empty() || stat(found.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
   std::tm local{};
-  if (localtime_r(&info.st_mtime, &local) == nullptr) return -1;
-  return PackDosDateTime(local);
+  if (localtime_r(&info.st_mtime, &local) != nullptr) {
+    if (const std::int32_t packed = PackDosDateTime(local); packed != -1) return packed;
+  }
+  // Files dated 1970 are common (reproducible builds, package stores, some archives); they
+  // exist, so they must still get a stamp that follows their changes.
+  return StampBeyondDosDates(info.st_mtime);
 }
 
 std::string GetFullPathNameA(const std::string& name) {

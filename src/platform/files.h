@@ -12,9 +12,16 @@ namespace platform {
 // 16 bits, two-second resolution). The name is looked up by a directory search: '*' and '?'
 // in its last part act as wildcards (never matching a leading dot, as in a shell; every other
 // character stands for itself) and the first match in byte order of the names counts. -1 when
-// nothing matches, when the first match is a directory, or when the year lies outside 1980 to
-// 2107.
+// nothing matches or when the first match is a directory. A file written before 1980 or after
+// 2107, which a DOS date cannot hold, gets StampBeyondDosDates instead: an existing file never
+// has -1.
 std::int32_t FileAge(const std::string& name);
+
+// The stamp of a file whose last-write time (seconds since 1970, UTC) no DOS date can hold:
+// its month field is 0, which no packed DOS date has, so it never equals one nor -1, and
+// different times give different stamps unless they lie a multiple of 2^28 seconds apart
+// (about eight and a half years) after folding.
+std::int32_t StampBeyondDosDates(std::int64_t seconds);
 
 // The packing itself; -1 outside 1980 to 2107.
 std::int32_t PackDosDateTime(const std::tm& localTime);

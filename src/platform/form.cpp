@@ -6,10 +6,20 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "window_frame.h"
+
 namespace platform {
+
+namespace {
+
+constexpr int kFrameTries = 40;
+constexpr int kFrameTryInterval = 50;  // milliseconds
+
+}  // namespace
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), clientArea_(new QWidget(this)) {
   clientArea_->setObjectName("ClientArea");
@@ -69,16 +79,45 @@ void TForm::DragAcceptFiles(bool accept) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
-  // The form is first shown centred on the screen.
+  // The form is first shown centred on the screen, then centred again with its frame once the
+  // window manager has framed it.
   if (!shownOnce_ && windowState_ == wsNormal) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(screen->availableGeometry().center());
-      move(frame.topLeft());
-    }
+    Centre();
+    QTimer::singleShot(0, this, [this] { CentreOnceFramed(kFrameTries); });
   }
   shownOnce_ = true;
   QMainWindow::showEvent(event);
+}
+
+// Qt tells no one when the window manager has framed the window, and a move asked for
+// meanwhile may be lost: until the window is seen centred with its frame, for two seconds at
+// most, it is centred again.
+void TForm::CentreOnceFramed(int triesLeft) {
+  if (windowState_ != wsNormal || !isVisible()) return;
+  if (const std::optional<QMargins> extents = FrameExtents(*this); extents && !extents->isNull()) {
+    const qreal ratio = devicePixelRatioF();
+    const QMargins frame(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
+                         qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
+    const QRect framed = geometry().marginsAdded(frame);
+    QRect centred = framed;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      centred.moveCenter(screen->availableGeometry().center());
+    }
+    if (framed == centred) return;
+    move(centred.topLeft());
+  }
+  if (triesLeft > 0) {
+    QTimer::singleShot(kFrameTryInterval, this,
+                       [this, triesLeft] { CentreOnceFramed(triesLeft - 1); });
+  }
+}
+
+void TForm::Centre() {
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
 }
 
 void TForm::closeEvent(QCloseEvent* event) {
@@ -103,10 +142,17 @@ void TForm::dropEvent(QDropEvent* event) {
   auto names = LocalFileNames(event->mimeData()->urls());
   if (names.empty()) return;
   event->acceptProposedAction();
-  TMessage message;
-  message.Msg = WM_DROPFILES;
-  message.WParam = reinterpret_cast<std::uintptr_t>(CreateDropHandle(std::move(names)));
-  Run([this, &message] { WMDropFiles(message); });
+  // The drag ends when this event returns; the handler may open a message box, which would
+  // keep the drag source waiting until it is answered, so it runs from the event loop.
+  QMetaObject::invokeMethod(
+      this,
+      [this, names = std::move(names)]() mutable {
+        TMessage message;
+        message.Msg = WM_DROPFILES;
+        message.WParam = reinterpret_cast<std::uintptr_t>(CreateDropHandle(std::move(names)));
+        Run([this, &message] { WMDropFiles(message); });
+      },
+      Qt::QueuedConnection);
 }
 
 void TForm::Run(const std::function<void()>& handler) {

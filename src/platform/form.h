@@ -33,7 +33,8 @@ class TForm : public QMainWindow {
   // The area below the menu bar that hosted controls fill.
   QWidget* ClientArea() const { return clientArea_; }
 
-  // From now on files dropped on the window reach WMDropFiles.
+  // From now on files dropped on the window reach WMDropFiles, from the event loop once the
+  // drop is over.
   void DragAcceptFiles(bool accept);
   bool AcceptsDroppedFiles() const { return acceptFiles_; }
 
@@ -57,6 +58,8 @@ class TForm : public QMainWindow {
  private:
   Qt::WindowStates QtState() const;
   void ShowInState();
+  void Centre();
+  void CentreOnceFramed(int triesLeft);
   void Run(const std::function<void()>& handler);
 
   QWidget* clientArea_;

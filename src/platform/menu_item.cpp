@@ -1,6 +1,7 @@
 #include "menu_item.h"
 
 #include <QAction>
+#include <QActionGroup>
 
 namespace platform {
 
@@ -18,6 +19,27 @@ TMenuItem::TMenuItem(QAction* action)
     for (TMenuItem* sibling : siblings_) sibling->ShowChecked();
     if (OnClick) OnClick(this);
   });
+}
+
+void TMenuItem::SetSiblings(std::vector<TMenuItem*> siblings) {
+  siblings_ = std::move(siblings);
+  if (radioItem_) JoinRadioGroup();
+}
+
+// Qt draws the items of an exclusive action group with round marks. The group never decides
+// a check mark (the items do, and put back what Qt changed), so it may leave all unchecked.
+void TMenuItem::JoinRadioGroup() {
+  if (action_->actionGroup()) return;
+  for (TMenuItem* sibling : siblings_) {
+    QActionGroup* group = sibling->action_->actionGroup();
+    if (sibling != this && sibling->radioItem_ && sibling->groupIndex_ == groupIndex_ && group) {
+      action_->setActionGroup(group);
+      return;
+    }
+  }
+  auto* group = new QActionGroup(this);
+  group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  action_->setActionGroup(group);
 }
 
 QString TMenuItem::Name() const { return objectName(); }

@@ -29,8 +29,9 @@ class TMenuItem : public QObject {
   int GroupIndex() const { return groupIndex_; }
   QAction* Action() const { return action_; }
 
-  // Items of one menu that share radio groups; set by the form when it binds its menu.
-  void SetSiblings(std::vector<TMenuItem*> siblings) { siblings_ = std::move(siblings); }
+  // Items of one menu that share radio groups; set by the form when it binds its menu. A
+  // radio item then joins the action group of its siblings of the same group index.
+  void SetSiblings(std::vector<TMenuItem*> siblings);
 
   // Runs the item's command as a user's click does.
   void Click();
@@ -39,6 +40,7 @@ class TMenuItem : public QObject {
 
  private:
   void ShowChecked();
+  void JoinRadioGroup();
 
   QAction* action_;
   bool checked_;

@@ -10,8 +10,13 @@ namespace platform {
 
 namespace {
 
-// Windows line ends stay in the program's texts; Qt shows them as plain line breaks.
-QString Displayed(QString text) { return text.replace("\r\n", "\n"); }
+// Windows line ends stay in the program's texts; Qt shows them as plain line breaks. A line
+// end after the last line ends it and makes no empty line of its own.
+QString Displayed(QString text) {
+  text.replace("\r\n", "\n");
+  if (text.endsWith('\n')) text.chop(1);
+  return text;
+}
 
 // A box without parent: application-modal and centred on the screen by Qt.
 void Prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& caption,

@@ -1,6 +1,7 @@
 #include "open_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QRegularExpression>
 
@@ -21,6 +22,22 @@ QStringList EffectiveMasks(const QString& description, const QStringList& masks)
 QString DefaultSuffix(QString defaultExt) {
   while (defaultExt.startsWith('*') || defaultExt.startsWith('.')) defaultExt.remove(0, 1);
   return defaultExt;
+}
+
+QString TypedFileName(const QString& typed, const QString& suffix) {
+  const QFileInfo asTyped(typed);
+  if (suffix.isEmpty() || asTyped.fileName().contains('.') || asTyped.isDir()) return typed;
+  const QString withSuffix = typed + '.' + suffix;
+  if (asTyped.exists() && !QFileInfo::exists(withSuffix)) return typed;
+  return withSuffix;
+}
+
+bool TOpenDialog::Execute() {
+  const std::optional<OpenChoice> choice = runner_.RunOpen(*this);
+  if (!choice) return false;
+  FileName = choice->fileName;
+  FilterIndex = choice->filterIndex;
+  return true;
 }
 
 std::vector<std::pair<QString, QStringList>> TOpenDialog::FilterEntries() const {
@@ -52,7 +69,7 @@ QString TypedPattern(const QString& name) {
 
 }  // namespace
 
-bool QtFileDialogs::RunOpen(TOpenDialog& dialog) {
+std::optional<OpenChoice> QtFileDialogs::RunOpen(const TOpenDialog& dialog) {
   const Entries entries = dialog.FilterEntries();
   QStringList descriptions;
   for (const auto& entry : entries) descriptions << entry.first;
@@ -64,7 +81,6 @@ bool QtFileDialogs::RunOpen(TOpenDialog& dialog) {
   fileDialog.setFileMode(QFileDialog::AnyFile);
   fileDialog.setSizeGripEnabled(true);
   fileDialog.setNameFilters(descriptions);
-  fileDialog.setDefaultSuffix(DefaultSuffix(dialog.DefaultExt));
   // Qt shows the entries without their leading blanks: they are known by position.
   const QStringList shown = fileDialog.nameFilters();
   QObject::connect(&fileDialog, &QFileDialog::filterSelected, [&](const QString& chosen) {
@@ -79,14 +95,14 @@ bool QtFileDialogs::RunOpen(TOpenDialog& dialog) {
 
   for (;;) {
     if (fileDialog.exec() != QDialog::Accepted || fileDialog.selectedFiles().isEmpty()) {
-      return false;
+      return std::nullopt;
     }
     const QString chosen = fileDialog.selectedFiles().first();
     const QString pattern = TypedPattern(chosen);
     if (pattern.isEmpty()) {
-      dialog.FileName = chosen;
-      dialog.FilterIndex = shown.indexOf(fileDialog.selectedNameFilter()) + 1;
-      return true;
+      // Qt would add the default suffix even to the name of an existing file.
+      return OpenChoice{TypedFileName(chosen, DefaultSuffix(dialog.DefaultExt)),
+                        static_cast<int>(shown.indexOf(fileDialog.selectedNameFilter())) + 1};
     }
     if (auto* model = fileDialog.findChild<QFileSystemModel*>()) model->setNameFilters({pattern});
   }

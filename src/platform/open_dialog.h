@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -10,12 +11,17 @@ namespace platform {
 
 class TOpenDialog;
 
+// What the user accepted: a full path and the 1-based entry of the filter shown.
+struct OpenChoice {
+  QString fileName;
+  int filterIndex = 1;
+};
+
 class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
-  // Runs the dialog modally with the settings of `dialog`. On acceptance sets its FileName
-  // (a full path) and FilterIndex and returns true; returns false when cancelled.
-  virtual bool RunOpen(TOpenDialog& dialog) = 0;
+  // Runs the dialog modally with the settings of `dialog`; nothing when cancelled.
+  virtual std::optional<OpenChoice> RunOpen(const TOpenDialog& dialog) = 0;
 };
 
 class TOpenDialog {
@@ -29,7 +35,9 @@ class TOpenDialog {
   QString FileName;
   QString DefaultExt;
 
-  bool Execute() { return runner_.RunOpen(*this); }
+  // Runs the dialog; on acceptance FileName and FilterIndex hold the choice, with which the
+  // next run opens.
+  bool Execute();
 
   // The filter's entries as (description, masks) pairs; a mask may list several patterns
   // separated by ';'.
@@ -46,10 +54,15 @@ QStringList EffectiveMasks(const QString& description, const QStringList& masks)
 // The suffix added to a typed name without one: the default extension without "*." before it.
 QString DefaultSuffix(QString defaultExt);
 
+// The file a typed name stands for. A last part without a suffix gets `suffix` when the name
+// with it exists or the name as typed does not; an existing file typed without the suffix is
+// thus opened as it is.
+QString TypedFileName(const QString& typed, const QString& suffix);
+
 // Qt's own file dialog, resizable, accepting a typed name of a file that does not exist.
 class QtFileDialogs : public FileDialogs {
  public:
-  bool RunOpen(TOpenDialog& dialog) override;
+  std::optional<OpenChoice> RunOpen(const TOpenDialog& dialog) override;
 };
 
 }  // namespace platform

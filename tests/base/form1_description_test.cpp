@@ -1,5 +1,7 @@
 // The form as its description declares it: components, menu, initial states and bindings.
 #include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <QMenuBar>
 
 #include "support/form_fixture.h"
@@ -100,6 +102,32 @@ TEST_F(DescriptionTest, TheFormHasItsEighteenComponentsAndEvents) {
   std::set<QString> known;
   for (const auto& [name, member] : base::TForm1::Handlers()) known.insert(name);
   EXPECT_EQ(bound, known);
+}
+
+TEST_F(DescriptionTest, SeparatorsArePlainLinesAndClientItemsRadioMarks) {
+  registry_.Install({1, 2}, {1, 2});
+  Start();
+  const std::pair<platform::TMenuItem*, platform::TMenuItem*> separators[] = {
+      {form_->N1, form_->Fichier1}, {form_->N3, form_->Navigateur1}};
+  for (const auto& [separator, submenu] : separators) {
+    SCOPED_TRACE(separator->Name().toStdString());
+    // The style draws a separator's text as a heading; a plain line is a thin row.
+    EXPECT_TRUE(separator->Caption().isEmpty());
+    QMenu* menu = submenu->Action()->menu();
+    ASSERT_NE(menu, nullptr);
+    const int itemHeight = menu->actionGeometry(menu->actions().constFirst()).height();
+    EXPECT_LT(menu->actionGeometry(separator->Action()).height() * 2, itemHeight);
+  }
+  // Qt draws round marks for the items of an exclusive group, check boxes for the others.
+  const QActionGroup* clients = form_->CosmoPlayer1->Action()->actionGroup();
+  ASSERT_NE(clients, nullptr);
+  EXPECT_TRUE(clients->isExclusive());
+  for (platform::TMenuItem* item : form_->ClientItems()) {
+    EXPECT_EQ(item->Action()->actionGroup(), clients) << item->Name().toStdString();
+    EXPECT_TRUE(item->Action()->isCheckable()) << item->Name().toStdString();
+  }
+  EXPECT_EQ(form_->Pleincran->Action()->actionGroup(), nullptr);
+  EXPECT_TRUE(form_->Pleincran->Action()->isCheckable());
 }
 
 TEST_F(DescriptionTest, TheWindowStartsAsDesigned) {

@@ -44,8 +44,17 @@ TEST_F(LoadingTest, TheDialogOpensWithItsDesignedSettingsThenWithTheLastChoice) 
   EXPECT_EQ(dialogs_.lastSeen->FilterIndex, 1);
   EXPECT_EQ(dialogs_.lastSeen->DefaultExt, "*.wrl");
 
-  OpenThroughDialog(World("b.wrl"));
+  // The program, not the dialog, keeps the last accepted choice for the next run.
+  dialogs_.nextFilterIndex = 2;
+  OpenThroughDialog(World("b.wrz"));
   EXPECT_EQ(dialogs_.lastSeen->FileName.toStdString(), World("a.wrl"));
+  EXPECT_EQ(dialogs_.lastSeen->FilterIndex, 1);
+  OpenThroughDialog(std::nullopt);
+  EXPECT_EQ(dialogs_.lastSeen->FileName.toStdString(), World("b.wrz"));
+  EXPECT_EQ(dialogs_.lastSeen->FilterIndex, 2);
+  // A cancelled run changes nothing.
+  OpenThroughDialog(std::nullopt);
+  EXPECT_EQ(dialogs_.lastSeen->FileName.toStdString(), World("b.wrz"));
 }
 
 TEST_F(LoadingTest, CancellingOrChoosingAMissingFileDoesNothing) {
@@ -133,7 +142,7 @@ TEST_F(LoadingTest, CortonaGetsTheFileUrlOfTheAbsoluteNameResolvedAtEachReload) 
   EXPECT_EQ(Journal().last(), "put 1 file://" + dir_.filePath("autres/mondes/maison.wrl"));
 }
 
-TEST_F(LoadingTest, ARefusedPutLeavesCaptionTitleStampAndRafraichirAsTheyWere) {
+TEST_F(LoadingTest, ARefusedPutLeavesCaptionTitleAndRafraichirButTakesTheStamp) {
   StartWith({1});
   testing_support::ScopedEnv refuse("PELORANE_TEST_FAIL_PUT", "*");
   Drop({World("maison.wrl")});
@@ -143,7 +152,8 @@ TEST_F(LoadingTest, ARefusedPutLeavesCaptionTitleStampAndRafraichirAsTheyWere) {
   EXPECT_EQ(boxes_.shown[0].caption, "Pelorane");
   EXPECT_EQ(form_->Caption(), "Pelorane");
   EXPECT_EQ(application_.Title(), "Pelorane");
-  EXPECT_EQ(form_->WorldFileAge, 0);
+  // The attempt counts as a load for the question about a changed file.
+  EXPECT_EQ(form_->WorldFileAge, platform::FileAge(World("maison.wrl")));
   EXPECT_FALSE(form_->Rafraichir1->Enabled());
   // The control was made and stays: the next load goes to it.
   EXPECT_EQ(form_->ActiveClient, 1);

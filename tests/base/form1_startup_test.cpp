@@ -1,6 +1,10 @@
 // Start-up: which clients are installed, which one is chosen, the world of the command line,
 // and the close that remembers the choice.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <functional>
 
 #include "platform/fpu.h"
 #include "support/form_fixture.h"
@@ -72,14 +76,29 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"SettingsNine", {1, 2}, "9\r\n", {}, 1}),
     [](const auto& row) { return std::string(row.param.label); });
 
+// Whether anything opened the file `path` while `run` ran.
+bool Opens(const std::string& path, const std::function<void()>& run) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN), 0) << path;
+  run();
+  alignas(inotify_event) char events[4096];
+  const ssize_t read = ::read(watch, events, sizeof events);
+  close(watch);
+  return read > 0;
+}
+
 TEST_F(StartupTest, TheSecondArgumentIsReadWithoutReadingTheSettings) {
-  // An unreadable VRML.INI would be harmless anyway; a directory in its place shows that the
-  // file is not even opened when the second argument names the client.
-  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(SettingsFile())));
+  WriteSettings("1\r\n");
   registry_.Install({1, 3}, {1, 3});
-  Start({World("maison.wrl"), "3"});
+  EXPECT_FALSE(Opens(SettingsFile(), [&] { Start({World("maison.wrl"), "3"}); }));
   EXPECT_EQ(Checked(), 3);
   EXPECT_EQ(form_->ActiveClient, 3);
+
+  // The watch does see the file read when the second argument is missing.
+  form_.reset();
+  EXPECT_TRUE(Opens(SettingsFile(), [&] { Start({World("maison.wrl")}); }));
+  EXPECT_EQ(Checked(), 1);
 }
 
 TEST_F(StartupTest, AWorldOnTheCommandLineIsLoadedAsGiven) {

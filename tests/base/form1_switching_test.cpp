@@ -85,6 +85,75 @@ TEST_F(SwitchingTest, AFailedSwitchLeavesNoControlAndTheNextLoadCreatesAfresh) {
   EXPECT_EQ(form_->ActiveClient, 3);
 }
 
+TEST_F(SwitchingTest, AClientChosenWhileCortonaIsBeingMadeIsTheOneShownAndSaved) {
+  StartWith({2, 3});
+  ASSERT_TRUE(form_->Cortona1->Checked());
+  // The click waits in the queue until Cortona's control processes the pending events.
+  QMetaObject::invokeMethod(
+      form_.get(), [this] { form_->Blaxxun1->Click(); }, Qt::QueuedConnection);
+  OpenThroughDialog(World("maison.wrl"));
+
+  EXPECT_TRUE(form_->Blaxxun1->Checked());
+  EXPECT_FALSE(form_->Cortona1->Checked());
+  EXPECT_EQ(form_->ActiveClient, 3);
+  EXPECT_FALSE(form_->CortonaControl);
+  EXPECT_TRUE(form_->BlaxxunControl);
+  EXPECT_EQ(Journal(), QStringList({"create {86A88967-7A20-11D2-8EDA-00600818EDB1}",
+                                    "destroy {86A88967-7A20-11D2-8EDA-00600818EDB1}",
+                                    "create {4B6E3013-6E45-11D0-9309-0020AFE05CC8}",
+                                    "put 1 " + QString::fromStdString(World("maison.wrl"))}));
+  form_->Close();
+  EXPECT_EQ(ReadSettings(), "3\r\n");
+}
+
+TEST_F(SwitchingTest, AWorldRefusedOnAnyRoadIsNotAskedAboutUntilItChanges) {
+  const std::vector<std::pair<const char*, std::function<void(const std::string&)>>> roads = {
+      {"command line",
+       [this](const std::string& world) {
+         registry_.Install({1}, {1});
+         Start({world});
+       }},
+      {"Open",
+       [this](const std::string& world) {
+         StartWith({1});
+         OpenThroughDialog(world);
+       }},
+      {"drop",
+       [this](const std::string& world) {
+         StartWith({1});
+         Drop({world});
+       }},
+      {"F5",
+       [this](const std::string& world) {
+         StartWith({1});
+         {
+           testing_support::ScopedEnv accept("PELORANE_TEST_FAIL_PUT", "");
+           Drop({world});
+         }
+         Touch(world, 10);
+         form_->Rafraichir1->Click();
+       }},
+  };
+  for (const auto& [road, load] : roads) {
+    SCOPED_TRACE(road);
+    const std::string world = World("maison.wrl");
+    {
+      testing_support::ScopedEnv refuse("PELORANE_TEST_FAIL_PUT", "*");
+      load(world);
+    }
+    ASSERT_EQ(boxes_.OfKind(ShownBox::Error).size(), 1u);
+    ASSERT_NE(form_->ActiveClient, 0);
+
+    Activate();
+    EXPECT_TRUE(boxes_.OfKind(ShownBox::Confirm).empty());
+    Touch(world, 10);
+    Activate();
+    EXPECT_EQ(boxes_.OfKind(ShownBox::Confirm).size(), 1u);
+    form_.reset();
+    boxes_.shown.clear();
+  }
+}
+
 TEST_F(SwitchingTest, NoWorldOrNoChangeAsksNothing) {
   StartWith({1});
   Activate();

@@ -1,7 +1,10 @@
 #include "base/settings_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 
@@ -33,20 +37,41 @@ class SettingsFileTest : public testing::Test {
     return temp_.path().toStdString() + '/' + name;
   }
 
-  // A folder that this process cannot write in; empty when it can (root writes anywhere).
-  std::string ReadOnlyFolder() const {
-    const std::string folder = Path("lecture-seule");
-    if (mkdir(folder.c_str(), 0555) != 0) return {};
-    const std::string probe = folder + "/probe";
-    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT, 0644);
-    if (fd < 0) return folder;
-    close(fd);
-    unlink(probe.c_str());
-    return {};
+  // A folder without write permission, which an unprivileged user can reach.
+  std::string ReadOnlyFolder() const { return Folder("lecture-seule", 0555); }
+
+  std::string Folder(const std::string& name, mode_t mode) const {
+    EXPECT_EQ(chmod(temp_.path().toLocal8Bit().constData(), 0755), 0);
+    const std::string folder = Path(name);
+    EXPECT_EQ(mkdir(folder.c_str(), mode), 0) << folder;
+    EXPECT_EQ(chmod(folder.c_str(), mode), 0) << folder;  // whatever the umask
+    return folder;
   }
 
   QTemporaryDir temp_;
 };
+
+// Runs `check` in a child process as a user whom a folder's permissions bind (nobody when
+// this process is root, which writes anywhere) and returns whether it held.
+bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {
+  const passwd* nobody = geteuid() == 0 ? getpwnam("nobody") : nullptr;
+  if (geteuid() == 0 && !nobody) {
+    ADD_FAILURE() << "no user nobody to drop root's rights to";
+    return false;
+  }
+  const uid_t uid = nobody ? nobody->pw_uid : 0;
+  const gid_t gid = nobody ? nobody->pw_gid : 0;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (nobody && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) _exit(2);
+    _exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "the check ended abnormally";
+  EXPECT_NE(WEXITSTATUS(status), 2) << "could not drop root's rights";
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 struct ReadCase {
   const char* name;
@@ -125,9 +150,16 @@ TEST_F(SettingsFileTest, WritingWhereNoFileCanBeIsSilent) {
   EXPECT_EQ(ReadBytes(Path("fichier")), "x");
 
   const std::string readOnly = ReadOnlyFolder();
-  if (readOnly.empty()) GTEST_SKIP() << "this user can write in a read-only folder";
-  base::WriteSavedClient(readOnly + "/VRML.INI", 2);
-  EXPECT_NE(access((readOnly + "/VRML.INI").c_str(), F_OK), 0);
+  EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+    base::WriteSavedClient(readOnly + "/VRML.INI", 2);
+    return access((readOnly + "/VRML.INI").c_str(), F_OK) != 0;
+  }));
+  // The same user does write where it may.
+  const std::string writable = Folder("ecriture", 0777);
+  EXPECT_TRUE(HoldsForAnUnprivilegedUser([&] {
+    base::WriteSavedClient(writable + "/VRML.INI", 2);
+    return access((writable + "/VRML.INI").c_str(), F_OK) == 0;
+  }));
 }
 
 class ChooseSettingsFilePathTest : public SettingsFileTest {
@@ -154,8 +186,12 @@ TEST_F(ChooseSettingsFilePathTest, UserConfigurationWhenTheFolderCannotBeWritten
   EXPECT_EQ(base::ChooseSettingsFilePath(""), fallback);
 
   const std::string readOnly = ReadOnlyFolder();
-  if (readOnly.empty()) GTEST_SKIP() << "this user can write in a read-only folder";
-  EXPECT_EQ(base::ChooseSettingsFilePath(readOnly + '/'), fallback);
+  EXPECT_TRUE(HoldsForAnUnprivilegedUser(
+      [&] { return base::ChooseSettingsFilePath(readOnly + '/') == fallback; }));
+  // The same user keeps a folder it may write in.
+  const std::string writable = Folder("ecriture", 0777);
+  EXPECT_TRUE(HoldsForAnUnprivilegedUser(
+      [&] { return base::ChooseSettingsFilePath(writable + '/') == writable + "/VRML.INI"; }));
 }
 
 TEST_F(ChooseSettingsFilePathTest, ConfigurationDefaultsToHomeConfig) {

@@ -225,8 +225,9 @@ class Viewer:
 class Desktop:
     """A private X display with a copy of the viewer; a context manager."""
 
-    def __init__(self, wm=True):
+    def __init__(self, wm=True, dpi=None):
         self.wm = wm
+        self.dpi = dpi
         self.viewers = []
         self._processes = []
         self._drops = []
@@ -305,6 +306,7 @@ class Desktop:
             process = self._spawn("xvfb", [
                 "Xvfb", "-displayfd", str(write_end), "-screen", "0",
                 f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset",
+                *(["-dpi", str(self.dpi)] if self.dpi else []),
             ], pass_fds=(write_end,))
             self._processes.append(process)
             os.close(write_end)
@@ -549,6 +551,10 @@ class Desktop:
         drop = xdnd.Drop(self.display, window, uris, width // 2, height // 2, TIMEOUT)
         self._drops.append(drop)
         return drop.start()
+
+    def last_drop_finished(self, timeout=TIMEOUT):
+        """Whether the window told the source of the last drag that the drop is over."""
+        return self._drops[-1].finished.wait(timeout)
 
     def wait_for(self, predicate, what, timeout=TIMEOUT, details=None):
         return wait_for(predicate, what, timeout, details=details)

@@ -1,5 +1,6 @@
 """The main window, its menu and the roads that load a world, driven like a user would."""
 
+import os
 import unittest
 
 from harness import CLIENTS, Desktop
@@ -25,13 +26,7 @@ class MainWindowTest(unittest.TestCase):
             self.assertEqual(viewer.journal(), [])
             self.assertEqual(desk.title(main), "Pelorane")
 
-            desk.key("ctrl+o", window=main)
-            dialog = viewer.dialog("Fichier VRML")
-            desk.key("ctrl+a", window=dialog)
-            desk.type(str(world))
-            desk.key("Return")
-            self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {world}")])
-            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+            self._open_through_dialog(desk, viewer, main, world)
 
             desk.key("F5", window=main)
             self.assertEqual(viewer.wait_journal(3)[2], ("put", f"1 {world}"))
@@ -39,6 +34,35 @@ class MainWindowTest(unittest.TestCase):
             # The application title, the caption of the program's messages, names the world too.
             box = viewer.about()
             self.assertEqual(desk.title(box), "maison.wrl - Pelorane")
+
+    def test_open_dialog_opens_an_existing_file_typed_without_extension(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            # Dated 1970, as files of reproducible builds and package stores are.
+            plain = desk.world("sansext")
+            os.utime(plain, (1, 1))
+            viewer = desk.start()
+            main = viewer.main_window()
+            self._open_through_dialog(desk, viewer, main, plain)
+
+            # The dialog opens again on the file chosen last.
+            desk.key("ctrl+o", window=main)
+            dialog = viewer.dialog("Fichier VRML")
+            desk.key("ctrl+a", "ctrl+c", window=dialog)
+            desk.wait_for(lambda: (desk.clipboard() or "").endswith("sansext"),
+                          "the last choice in the dialog's name field",
+                          details=desk.clipboard)
+            desk.key("Escape", window=dialog)
+
+    def _open_through_dialog(self, desk, viewer, main, world):
+        """Types the full name of `world` in the Open dialog: the first load of a world."""
+        desk.key("ctrl+o", window=main)
+        dialog = viewer.dialog("Fichier VRML")
+        desk.key("ctrl+a", window=dialog)
+        desk.type(str(world))
+        desk.key("Return")
+        self.assertEqual(viewer.wait_journal(2), [("create", COSMO), ("put", f"1 {world}")])
+        desk.wait_for(lambda: desk.title(main) == f"{world.name} - Pelorane", "the new title")
 
     def test_full_screen_twice_leaves_a_maximised_framed_window_that_takes_drops(self):
         with Desktop() as desk:
@@ -92,6 +116,9 @@ class MainWindowTest(unittest.TestCase):
             with self.subTest("two files at once are refused with a message"):
                 self.assertTrue(desk.drop(main, first, second))
                 box = viewer.dialog("Pelorane")
+                # The file manager's drag is over while the message waits for its answer.
+                self.assertTrue(desk.last_drop_finished(timeout=5),
+                                "the drag source still waits for the end of the drop")
                 self.assertEqual(desk.title(box), "Pelorane")
                 self.assertEqual(desk.box_text(box), ["Un seul fichier à la fois"])
                 desk.key("Return", window=box)
@@ -120,6 +147,8 @@ class MainWindowTest(unittest.TestCase):
             lines = desk.box_text(box)
             self.assertEqual(lines[:2], ["Tessaline", "conçu par"])
             self.assertEqual(len(lines), 4, lines)  # then the author and the web address
+            # The box shows no empty line below the address.
+            self.assertFalse(desk.clipboard().endswith("\n"), repr(desk.clipboard()))
             desk.key("Return", window=box)
             desk.wait_for(lambda: not viewer.dialogs(), "the message to close")
             self.assertTrue(viewer.running())

@@ -1,6 +1,7 @@
 """Start-up: the client chosen, the world on the command line, the window's first modes, and
 the settings file VRML.INI beside the executable."""
 
+import os
 import time
 import unittest
 
@@ -93,6 +94,35 @@ class StartupTest(unittest.TestCase):
             self.assertEqual(desk.title(main), "maison.wrl - Pelorane")
             self.assertTrue(desk.drop(main, world), "drops are accepted after start-up")
 
+    def test_a_world_dated_1970_is_loaded(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            os.utime(world, (1, 1))
+            viewer = desk.start(world)
+            self.assertEqual(viewer.wait_journal(2), [created("cosmo"), ("put", f"1 {world}")])
+            main = viewer.main_window()
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
+
+    def test_qt_options_are_not_taken_for_the_world_or_the_client(self):
+        with Desktop() as desk:
+            desk.register("cosmo", "blaxxun")
+            world = desk.world("maison.wrl")
+            viewer = desk.start("-reverse", world, "-style", "fusion", "3")
+            self.assertEqual(viewer.wait_journal(2), [created("blaxxun"), ("put", f"1 {world}")])
+
+    def test_the_designed_size_scales_with_the_screen_density(self):
+        # The form is laid out at 96 pixels per inch; a 192 dpi screen doubles it.
+        with Desktop(dpi=192) as desk:
+            desk.register()
+            viewer = desk.start()
+            desk.key("Return", window=viewer.dialog("Pelorane"))
+            main = viewer.main_window()
+            doubled = (2 * DESIGNED_SIZE[0], 2 * DESIGNED_SIZE[1])
+            desk.wait_for(lambda: desk.geometry(main)[2:] == doubled,
+                          "the window at twice its designed size",
+                          details=lambda: desk.describe(main))
+
     def test_no_client_installed(self):
         with Desktop() as desk:
             desk.register()
@@ -137,13 +167,10 @@ class StartupTest(unittest.TestCase):
             refuse = {"PELORANE_TEST_FAIL_PUT": CLIENTS["cosmo"].class_id}
             viewer = desk.start(world, env=refuse)
             box = viewer.dialog("Pelorane")
-            # The program becomes active under the error box with a control but no stamp taken,
-            # so it may ask whether to reload the world; whether it should is not this test's
-            # concern: decline.
+            # The program becomes active under the error box with a control; the file did not
+            # change since the refused attempt, so nothing asks to reload it.
             time.sleep(1.0)
-            for question in viewer.dialogs("Confirmation"):
-                desk.key("alt+n", window=question)
-            desk.wait_for(lambda: not viewer.dialogs("Confirmation"), "no question left")
+            self.assertEqual(viewer.dialogs("Confirmation"), [])
             self.assertNotEqual(desk.box_text(box), [])
             desk.key("Return", window=box)
             main = viewer.main_window()
@@ -162,18 +189,19 @@ class StartupTest(unittest.TestCase):
         # time, since only the absence of a change is to be seen.
         time.sleep(1.0)
         self.assertFalse(MAXIMISED & desk.net_state(main))
-        x, y, width, height = desk.geometry(main)
-        self.assertEqual((width, height), DESIGNED_SIZE)
-        # Centred: the window with its frame, or its client area alone, whose centre differs
-        # from the frame's by half the title bar.
+        self.assertEqual(desk.geometry(main)[2:], DESIGNED_SIZE)
+        # Centred as the user sees it: the window with its frame.
         screen_centre = (desk.screen_size()[0] / 2, desk.screen_size()[1] / 2)
-        left, right, top, bottom = desk.frame_extents(main)
-        client_centre = (x + width / 2, y + height / 2)
-        frame_centre = (client_centre[0] + (right - left) / 2, client_centre[1] + (bottom - top) / 2)
-        self.assertTrue(
-            any(abs(c[0] - screen_centre[0]) <= 2 and abs(c[1] - screen_centre[1]) <= 2
-                for c in (client_centre, frame_centre)),
-            f"client centre {client_centre}, frame centre {frame_centre}, screen {screen_centre}")
+
+        def frame_centre():
+            x, y, width, height = desk.geometry(main)
+            left, right, top, bottom = desk.frame_extents(main)
+            return (x - left + (left + width + right) / 2, y - top + (top + height + bottom) / 2)
+
+        self.assertGreater(desk.frame_extents(main)[2], 0, "the window manager framed the window")
+        desk.wait_for(lambda: all(abs(c - s) <= 1 for c, s in zip(frame_centre(), screen_centre)),
+                      f"the frame centred on the screen at {screen_centre}",
+                      details=lambda: desk.describe(main))
         self.assertFalse(desk.drop(main, world), "drops are refused when start-up ended early")
 
 

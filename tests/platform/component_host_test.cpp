@@ -36,6 +36,7 @@ using testing_support::ScopedEnv;
 const char* const kCosmo = kCreatedClasses[0];
 const char* const kBlaxxun = kCreatedClasses[2];
 const char* const kUnserved = "{0BADC1A5-0000-4000-8000-000000000001}";
+// The test control's colour until it shows a source; another one afterwards.
 const QColor kControlBackColor(0x20, 0x40, 0x60);
 
 class EmptyForm : public platform::TForm {

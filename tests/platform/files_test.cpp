@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -73,8 +74,40 @@ INSTANTIATE_TEST_SUITE_P(
         StampCase{{1980, 1, 1, 0, 0, 0}, 0x00210000},
         // From 2044 on the stamp is negative, and still not -1.
         StampCase{{2050, 1, 1, 0, 0, 0}, static_cast<std::int32_t>(0x8C210000u)},
-        StampCase{{2107, 12, 31, 23, 59, 58}, static_cast<std::int32_t>(0xFF9FBF7Du)},
-        StampCase{{1979, 12, 31, 23, 59, 59}, -1}, StampCase{{2108, 1, 1, 0, 0, 0}, -1}));
+        StampCase{{2107, 12, 31, 23, 59, 58}, static_cast<std::int32_t>(0xFF9FBF7Du)}));
+
+// The month field of a stamp, 0 for none that a DOS date packs.
+int MonthField(std::int32_t stamp) {
+  return static_cast<int>((static_cast<std::uint32_t>(stamp) >> 21) & 0xF);
+}
+
+TEST_F(FilesTest, AFileBeyondTheDosDatesHasAStampThatFollowsItsChanges) {
+  const std::string world = dir_ + "world.wrl";
+  std::set<std::int32_t> seen;
+  for (const LocalTime when :
+       {LocalTime{1970, 1, 1, 0, 0, 1}, LocalTime{1970, 1, 1, 0, 0, 2},
+        LocalTime{1979, 12, 31, 23, 59, 59}, LocalTime{1969, 7, 20, 20, 17, 0},
+        LocalTime{2108, 1, 1, 0, 0, 0}, LocalTime{2400, 6, 1, 12, 0, 0}}) {
+    SCOPED_TRACE(when.year);
+    MakeFile(world, when);
+    const std::int32_t stamp = platform::FileAge(world);
+    EXPECT_NE(stamp, -1);
+    EXPECT_EQ(MonthField(stamp), 0) << "could be taken for a DOS date";
+    EXPECT_TRUE(seen.insert(stamp).second) << "two different times give the same stamp";
+  }
+  // A later save, with a date a DOS stamp holds, changes it too.
+  MakeFile(world);
+  EXPECT_TRUE(seen.insert(platform::FileAge(world)).second);
+}
+
+TEST(StampBeyondDosDatesTest, NeverGivesMinusOneNorAMonth) {
+  for (const std::int64_t seconds : {std::int64_t{0}, std::int64_t{-1}, std::int64_t{1} << 28,
+                                     std::int64_t{0x7FFFFFFFFFFFFFFF}, std::int64_t{0xFFFFFFF}}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_NE(platform::StampBeyondDosDates(seconds), -1);
+    EXPECT_EQ(MonthField(platform::StampBeyondDosDates(seconds)), 0);
+  }
+}
 
 TEST_F(FilesTest, NothingThatIsNotAnExistingFileHasAStamp) {
   ASSERT_EQ(mkdir((dir_ + "mondes").c_str(), 0755), 0);

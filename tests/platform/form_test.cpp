@@ -65,8 +65,12 @@ class FormDropTest : public testing::Test {
     QApplication::sendEvent(target, &enter);
     QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    dropsWhenTheDropEnded = form_.drops.size();
+    QApplication::processEvents();
     return enter.isAccepted();
   }
+
+  std::size_t dropsWhenTheDropEnded = 0;
 
   DropForm form_;
 };
@@ -84,6 +88,15 @@ TEST_F(FormDropTest, RefusesDropsUntilItAcceptsFiles) {
   form_.DragAcceptFiles(false);
   EXPECT_FALSE(DragAndDrop(FileUrls({"/mondes/maison.wrl"})));
   EXPECT_EQ(form_.drops.size(), 1u);
+}
+
+TEST_F(FormDropTest, TheHandlerRunsFromTheEventLoopOnceTheDropIsOver) {
+  // A message box opened by the handler must not keep the drag source waiting.
+  form_.DragAcceptFiles(true);
+  EXPECT_TRUE(DragAndDrop(FileUrls({"/mondes/maison.wrl", "/mondes/jardin.wrl"})));
+  EXPECT_EQ(dropsWhenTheDropEnded, 0u);
+  ASSERT_EQ(form_.drops.size(), 1u);
+  EXPECT_EQ(form_.drops[0], (std::vector<std::string>{"/mondes/maison.wrl", "/mondes/jardin.wrl"}));
 }
 
 TEST_F(FormDropTest, RefusesADragWithoutLocalFiles) {
@@ -168,6 +181,7 @@ TEST_F(FormDropTest, ClosingRunsTheCloseHandlerThroughTheGuard) {
   EXPECT_FALSE(form_.isVisible());
 }
 
+// The offscreen platform draws no frame: the window with its frame is checked end to end.
 TEST(FormTest, IsFirstShownCentredOnTheScreen) {
   DropForm form;
   form.resize(544, 375);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 #include <memory>
 
@@ -51,6 +52,18 @@ class MenuItemTest : public testing::Test {
   TMenuItem* other_ = nullptr;
   TMenuItem* full_ = nullptr;
 };
+
+TEST_F(MenuItemTest, RadioItemsOfOneGroupAreDrawnAsOneExclusiveGroup) {
+  // Qt draws a checkable action with a round mark exactly when its group is exclusive.
+  ASSERT_NE(cosmo_->Action()->actionGroup(), nullptr);
+  EXPECT_TRUE(cosmo_->Action()->actionGroup()->isExclusive());
+  EXPECT_EQ(cortona_->Action()->actionGroup(), cosmo_->Action()->actionGroup());
+  ASSERT_NE(other_->Action()->actionGroup(), nullptr);
+  EXPECT_NE(other_->Action()->actionGroup(), cosmo_->Action()->actionGroup());
+  EXPECT_EQ(full_->Action()->actionGroup(), nullptr);
+  // Both checked items keep their marks: each is alone in its group.
+  EXPECT_EQ(Marks(), (std::vector<bool>{true, false, true, true}));
+}
 
 TEST_F(MenuItemTest, ReadsItsRadioGroupFromTheAction) {
   EXPECT_EQ(cortona_->Name(), QStringLiteral("Cortona1"));

@@ -33,7 +33,7 @@ using Entries = std::vector<std::pair<QString, QStringList>>;
 
 class NoDialogs : public platform::FileDialogs {
  public:
-  bool RunOpen(TOpenDialog&) override { return false; }
+  std::optional<platform::OpenChoice> RunOpen(const TOpenDialog&) override { return {}; }
 };
 
 Entries FilterEntries(const QString& filter) {
@@ -80,6 +80,38 @@ TEST(OpenDialogFilterTest, DefaultSuffixDropsTheWildcardAndTheDot) {
   EXPECT_EQ(platform::DefaultSuffix(QString()), QString());
 }
 
+struct TypedCase {
+  const char* label;
+  std::vector<const char*> files;  // in the folder
+  const char* typed;
+  const char* opened;
+};
+
+class TypedFileNameTest : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedFileNameTest, OpensTheFileThatExists) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : GetParam().files) {
+    QFile file(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("dossier")));
+  EXPECT_EQ(platform::TypedFileName(dir.filePath(QString::fromUtf8(GetParam().typed)),
+                                    QStringLiteral("wrl")),
+            dir.filePath(QString::fromUtf8(GetParam().opened)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedFileNameTest,
+    testing::Values(TypedCase{"ExistingWithoutSuffix", {"sansext"}, "sansext", "sansext"},
+                    TypedCase{"SuffixAddedWhenThatExists", {"maison.wrl"}, "maison", "maison.wrl"},
+                    TypedCase{"BothExistSuffixFirst", {"m", "m.wrl"}, "m", "m.wrl"},
+                    TypedCase{"NeitherExists", {}, "absent", "absent.wrl"},
+                    TypedCase{"ASuffixIsKept", {}, "monde.wrz", "monde.wrz"},
+                    TypedCase{"AFolderIsKept", {}, "dossier", "dossier"}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 // Lets the event loop run for a while.
 void Pump(int milliseconds) {
   QEventLoop loop;
@@ -112,7 +144,7 @@ class QtFileDialogTest : public testing::Test {
     poll->showings = std::move(showings);
     poll->waited.start();
     QTimer::singleShot(0, [poll] { Step(poll); });
-    const bool accepted = runner_.RunOpen(dialog_);
+    const bool accepted = dialog_.Execute();
     poll->finished = true;
     return accepted;
   }
@@ -217,6 +249,14 @@ TEST_F(QtFileDialogTest, ChoosingTheThirdEntryListsWhatItNames) {
   ASSERT_TRUE(accepted);
   EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("sans suffixe.wrl")));
   EXPECT_EQ(dialog_.FilterIndex, 3);
+}
+
+TEST_F(QtFileDialogTest, AnExistingFileTypedWithoutSuffixIsOpenedAsItIs) {
+  QFile file(dir_.filePath(QStringLiteral("sansext")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const bool accepted = Run({[](QFileDialog& dialog) { Type(dialog, QStringLiteral("sansext")); }});
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("sansext")));
 }
 
 TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {

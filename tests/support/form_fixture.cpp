@@ -60,6 +60,8 @@ void FormFixture::Drop(const std::vector<std::string>& names) {
   QCoreApplication::sendEvent(form_.get(), &enter);
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(form_.get(), &drop);
+  // The form handles the drop from the event loop, once the drag is over.
+  QCoreApplication::processEvents();
 }
 
 QStringList FormFixture::Journal() const {

@@ -27,12 +27,12 @@ std::vector<ShownBox> ScriptedBoxes::OfKind(ShownBox::Kind kind) const {
   return result;
 }
 
-bool ScriptedFileDialogs::RunOpen(platform::TOpenDialog& dialog) {
+std::optional<platform::OpenChoice> ScriptedFileDialogs::RunOpen(
+    const platform::TOpenDialog& dialog) {
   ++runs;
   lastSeen.emplace(dialog);
-  if (!nextChoice) return false;
-  dialog.FileName = *nextChoice;
-  return true;
+  if (!nextChoice) return std::nullopt;
+  return platform::OpenChoice{*nextChoice, nextFilterIndex};
 }
 
 }  // namespace testing_support

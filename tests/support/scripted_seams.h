@@ -36,10 +36,11 @@ class ScriptedBoxes : public platform::MessageBoxes {
 
 class ScriptedFileDialogs : public platform::FileDialogs {
  public:
-  bool RunOpen(platform::TOpenDialog& dialog) override;
+  std::optional<platform::OpenChoice> RunOpen(const platform::TOpenDialog& dialog) override;
 
-  // The next name the user chooses; nullopt cancels.
+  // The next name the user chooses, and the filter entry then shown; nullopt cancels.
   std::optional<QString> nextChoice;
+  int nextFilterIndex = 1;
   // The dialog's settings as they were when it was last run.
   std::optional<platform::TOpenDialog> lastSeen;
   int runs = 0;

@@ -30,11 +30,15 @@ pelorane::HResult TestControl::putProperty(int dispid, const QString& value, QSt
   }
   Journal(QString("put %1 %2").arg(dispid).arg(value));
   label_->setText(value);
+  shown_ = true;
   return pelorane::kOk;
 }
 
 QVariant TestControl::property(int dispid) const {
-  if (dispid == pelorane::kDispidBackColor) return QColor(0x20, 0x40, 0x60);
+  // The colour changes once a source is shown, so that a test can tell when the host read it.
+  if (dispid == pelorane::kDispidBackColor) {
+    return shown_ ? QColor(0x60, 0x40, 0x20) : QColor(0x20, 0x40, 0x60);
+  }
   if (dispid == pelorane::kDispidEnabled) return true;
   return {};
 }

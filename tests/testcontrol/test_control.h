@@ -20,6 +20,7 @@ class TestControl : public pelorane::Control {
  private:
   QString classId_;
   QPointer<QLabel> label_;
+  bool shown_ = false;  // a source was accepted
 };
 
 }  // namespace testcontrol
