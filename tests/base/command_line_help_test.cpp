@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UpperCase", {"pelorane", "--HELP"}, std::nullopt, ""},
         AnswerCase{"TrailingSpace", {"pelorane", "--version "}, std::nullopt, ""},
         AnswerCase{"Longer", {"pelorane", "--help.wrl"}, std::nullopt, ""}),
-    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
 
 TEST(UsageTextTest, NamesTheUsageTheClientsAndTheFiles) {
   const std::string usage = base::UsageText();
