@@ -4,7 +4,6 @@ name; a square PNG for a world it can draw, exit status 1 and no file for one it
 import gzip
 import os
 import pathlib
-import shutil
 import struct
 import subprocess
 import tempfile
