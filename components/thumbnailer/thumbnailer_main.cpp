@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "coin_runtime.h"
 #include "egl_context.h"
 #include "offscreen_render.h"
 #include "thumbnail_options.h"
@@ -74,6 +75,8 @@ int run(const QStringList& arguments) {
   }
   if (QFileInfo(options->input).size() > kMaxWorldBytes)
     return fail(options->input, QStringLiteral("le monde dépasse 64 Mo"));
+  // Fonts and the rest as the viewer's client finds them, also without the -dev packages.
+  coin::preferRuntimeLibraryNames();
   SoDB::init();
   coin::installWorldReading();
   const QImage image = drawWorld(*options, &error);
