@@ -77,8 +77,13 @@ class ThumbnailerTest(unittest.TestCase):
         self._tmp.cleanup()
 
     def run_thumbnailer(self, *args, command=(), timeout=60):
-        return subprocess.run([*command, THUMBNAILER, *map(str, args)], env=without_display(),
+        done = subprocess.run([*command, THUMBNAILER, *map(str, args)], env=without_display(),
                               capture_output=True, timeout=timeout, check=False)
+        # In a sanitizer build, a report ends the program with status 1 too: never take it for
+        # a refused world.
+        for report in (b"Sanitizer", b"runtime error:"):
+            self.assertNotIn(report, done.stderr, done.stderr.decode(errors="replace"))
+        return done
 
     def thumbnail(self, world, size=128):
         out = self.dir / (pathlib.Path(world).name + ".png")
