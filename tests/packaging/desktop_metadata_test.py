@@ -52,6 +52,17 @@ class DesktopMetadataTest(unittest.TestCase):
             name = image.rsplit("/docs/screenshots/", 1)[-1]
             self.assertTrue((SOURCE / "docs" / "screenshots" / name).is_file(), image)
 
+    def test_screenshots_are_small_pngs_shown_in_the_readme(self):
+        readme = (SOURCE / "README.md").read_text()
+        shots = sorted((SOURCE / "docs" / "screenshots").glob("*.png"))
+        self.assertEqual([p.name for p in shots],
+                         ["menu-client.png", "monde.png", "question-recharger.png"])
+        for shot in shots:
+            with self.subTest(shot=shot.name):
+                self.assertEqual(shot.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertLess(shot.stat().st_size, 200 * 1024)
+                self.assertIn(f"](docs/screenshots/{shot.name})", readme)
+
     def test_desktop_file_is_valid(self):
         done = subprocess.run(["desktop-file-validate", str(PACKAGING / f"{APP_ID}.desktop")],
                               capture_output=True, text=True, check=False)

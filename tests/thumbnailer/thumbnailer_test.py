@@ -116,11 +116,21 @@ class ThumbnailerTest(unittest.TestCase):
         # No Background: transparent around the world.
         self.assertEqual(framed.corners(), [(0, 0, 0, 0)] * 4)
 
-        viewed = self.thumbnail(self.write("viewpoint.wrl", vrml(
-            "Viewpoint { position 10 0 6 }\nViewpoint { position -10 0 6 }\n"
-            + RED_BOX_LEFT_BLUE_BOX_RIGHT)))
-        self.assertTrue(bluish(viewed.pixel(64, 64)), viewed.pixel(64, 64))
-        self.assertFalse(any(map(reddish, viewed.pixels())), "the red box is out of view")
+        own_camera = """#VRML V1.0 ascii
+Separator {
+  PerspectiveCamera { position 10 0 6 }
+  Separator { Translation { translation -10 0 0 } Material { diffuseColor 1 0 0 } Cube {} }
+  Separator { Translation { translation 10 0 0 } Material { diffuseColor 0 0 1 } Cube {} }
+}
+"""
+        for name, text in (("viewpoint.wrl", vrml("Viewpoint { position 10 0 6 }\n"
+                                                  "Viewpoint { position -10 0 6 }\n"
+                                                  + RED_BOX_LEFT_BLUE_BOX_RIGHT)),
+                           ("vrml1-camera.wrl", own_camera)):
+            with self.subTest(world=name):
+                viewed = self.thumbnail(self.write(name, text))
+                self.assertTrue(bluish(viewed.pixel(64, 64)), viewed.pixel(64, 64))
+                self.assertFalse(any(map(reddish, viewed.pixels())), "the red box is out of view")
 
     def test_inline_and_texture_relative_to_the_file_naming_them(self):
         (self.dir / "parts").mkdir()
