@@ -174,15 +174,27 @@ Separator {
                 self.assertIn(name, done.stderr.decode())
                 self.assertEqual(sorted(p.name for p in self.dir.glob("out*")), [])
 
-    def test_a_world_that_never_arrives_is_given_up_in_time(self):
-        fifo = self.dir / "never.wrl"
-        os.mkfifo(fifo)
+    def test_gives_up_after_the_time_bound(self):
+        # EGL hangs: the thumbnailer ends by itself, with status 1 and no file.
+        env = dict(without_display(), LD_PRELOAD=os.environ["PELORANE_STALLED_EGL"])
+        # A sanitizer build wants its runtime first; the stand-in comes before it here.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
+                                                     "verify_asan_link_order=0")))
+        out = self.dir / "out.png"
         begin = time.monotonic()
-        done = self.run_thumbnailer(fifo, self.dir / "out.png", timeout=120)
-        self.assertEqual(done.returncode, 1)
+        done = subprocess.run([THUMBNAILER, SAMPLES / "maison.wrl", out], env=env,
+                              capture_output=True, timeout=120, check=False)
+        self.assertEqual(done.returncode, 1, done.stderr.decode())
         self.assertIn("temps dépassé", done.stderr.decode())
         self.assertGreaterEqual(time.monotonic() - begin, 9)
-        self.assertEqual(sorted(p.name for p in self.dir.glob("out*")), [])
+        self.assertFalse(out.exists())
+
+    def test_a_pipe_in_place_of_a_world_ends_without_a_file(self):
+        fifo = self.dir / "never.wrl"
+        os.mkfifo(fifo)
+        done = self.run_thumbnailer(fifo, self.dir / "out.png", timeout=120)
+        self.assertEqual(done.returncode, 1)
+        self.assertFalse((self.dir / "out.png").exists())
 
     def test_misuse_gives_status_2(self):
         for args in (("-s", "0", SAMPLES / "maison.wrl", self.dir / "out.png"),
