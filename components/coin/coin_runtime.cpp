@@ -7,10 +7,6 @@
 #include "world_reader.h"
 
 namespace pelorane::coin {
-namespace {
-
-// Coin opens these libraries at run time by their unversioned development names, which only
-// the -dev packages provide; the versioned runtime names are always there.
 void preferRuntimeLibraryNames() {
   const char* const names[][2] = {
       {"COIN_ZLIB_LIBNAME", "libz.so.1"},
@@ -22,8 +18,6 @@ void preferRuntimeLibraryNames() {
     if (qEnvironmentVariableIsEmpty(variable)) qputenv(variable, library);
   }
 }
-
-}  // namespace
 
 void ensureCoinRuntime(QWidget* mainWindow) {
   static bool done = false;

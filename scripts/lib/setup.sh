@@ -5,14 +5,17 @@
 PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # Build tools and libraries, then what the tests drive the real window with: a virtual X
-# server, a window manager, keyboard and clipboard tools, window properties and screenshots.
+# server, a window manager, keyboard and clipboard tools, window properties and screenshots;
+# last, the checkers of the package, its manual pages and its desktop metadata.
 PELORANE_PACKAGES=(
   cmake g++ make pkg-config file dpkg-dev git clang-format
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libcoin-dev libsoqt520-dev zlib1g-dev libxcb1-dev
+  libegl-dev libegl-mesa0
   libgtest-dev libgmock-dev
   xvfb xauth xdotool xclip openbox x11-utils imagemagick libgl1-mesa-dri
   fonts-dejavu-core xfonts-base qttranslations5-l10n
   python3
+  lintian appstream desktop-file-utils shared-mime-info man-db groff-base
 )
 
 # Runs a command as root: directly when we are root (CI), through sudo otherwise.

@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <iostream>
 
+#include "command_line_help.h"
 #include "form1.h"
 #include "platform/com.h"
 #include "platform/message_boxes.h"
@@ -22,6 +24,9 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 int Run(int argc, char** argv) {
+  // Answered before Qt starts, so neither a window nor a display is needed.
+  if (const auto status = AnswerCommandLine(CommandLineArguments(argc, argv), std::cout))
+    return *status;
   // The form is laid out at 96 pixels per inch; on a denser screen Qt scales it, its fonts
   // and the hosted control together.
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

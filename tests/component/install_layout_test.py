@@ -57,9 +57,9 @@ class InstallLayoutTest(unittest.TestCase):
         self.one("lib*/**/pelorane/components/libpelorane_coin.so")
 
     def test_desktop_file_opens_worlds(self):
-        text = self.one("share/applications/pelorane.desktop").read_text()
+        text = self.one("share/applications/org.pelorane.pelorane.desktop").read_text()
         self.assertIn("\nExec=pelorane %f\n", text)
-        self.assertIn("\nMimeType=model/vrml;x-world/x-vrml;\n", text)
+        self.assertIn("\nMimeType=model/vrml;\n", text)
         self.assertIn("\nIcon=pelorane\n", text)
 
     def test_mime_types_cover_every_world_name(self):

@@ -1,0 +1,102 @@
+// pelorane-thumbnailer [-s SIZE] INPUT OUTPUT.png: draws a world off screen, as the Coin client
+// reads it, into a square PNG for the file manager's thumbnails. Needs no display. Exits with 0
+// and the image written, 1 when the world cannot be read or drawn (and writes nothing, so the
+// file manager keeps its generic icon), 2 on a misuse.
+#include <Inventor/SoDB.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "coin_runtime.h"
+#include "egl_context.h"
+#include "offscreen_render.h"
+#include "thumbnail_options.h"
+#include "thumbnail_scene.h"
+#include "world_reader.h"
+
+namespace pelorane::thumbnailer {
+namespace {
+
+// A file manager waits for its thumbnailers: whatever a world holds, the answer comes in time.
+constexpr std::chrono::seconds kTimeBound{10};
+// Larger worlds would not be drawn within the time bound anyway.
+constexpr qint64 kMaxWorldBytes = qint64{64} << 20;
+
+std::atomic<bool> writing{false};
+
+void startWatchdog() {
+  std::thread([] {
+    std::this_thread::sleep_for(kTimeBound);
+    if (writing) return;
+    static const char message[] = "pelorane-thumbnailer : temps dépassé, pas de vignette\n";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(1);
+  }).detach();
+}
+
+int fail(const QString& input, const QString& why) {
+  std::fprintf(stderr, "pelorane-thumbnailer : %s : %s\n", qUtf8Printable(input),
+               qUtf8Printable(why));
+  return 1;
+}
+
+QImage drawWorld(const Options& options, QString* error) {
+  coin::ReadResult result = coin::readWorld(options.input);
+  if (!result.root) {
+    *error = result.error;
+    return {};
+  }
+  SoSeparator* scene = thumbnailScene(result.root);
+  result.root->unref();
+  if (!scene) {
+    *error = QStringLiteral("le monde n'a rien à dessiner");
+    return {};
+  }
+  QImage image;
+  if (auto context = EglContext::create(error)) image = renderScene(scene, options.size, error);
+  scene->unref();
+  return image;
+}
+
+int run(const QStringList& arguments) {
+  QString error;
+  const std::optional<Options> options = parseOptions(arguments, &error);
+  if (!options) {
+    std::fprintf(stderr, "pelorane-thumbnailer : %s\n", qUtf8Printable(error));
+    return 2;
+  }
+  if (QFileInfo(options->input).size() > kMaxWorldBytes)
+    return fail(options->input, QStringLiteral("le monde dépasse 64 Mo"));
+  // Fonts and the rest as the viewer's client finds them, also without the -dev packages.
+  coin::preferRuntimeLibraryNames();
+  SoDB::init();
+  coin::installWorldReading();
+  const QImage image = drawWorld(*options, &error);
+  if (image.isNull()) return fail(options->input, error);
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!image.save(&buffer, "PNG")) return fail(options->input, QStringLiteral("PNG impossible"));
+  writing = true;
+  // Written whole or not at all: the file manager never finds half an image.
+  QSaveFile file(options->output);
+  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
+    return fail(options->output, file.errorString());
+  return 0;
+}
+
+}  // namespace
+}  // namespace pelorane::thumbnailer
+
+int main(int argc, char** argv) {
+  pelorane::thumbnailer::startWatchdog();
+  QCoreApplication app(argc, argv);
+  return pelorane::thumbnailer::run(QCoreApplication::arguments().mid(1));
+}

@@ -1,0 +1,130 @@
+"""The Debian package CPack makes: its files, lintian's verdict, its dependencies on this system,
+and the installed programs run from a throw-away root where `dpkg -x` unpacked it."""
+
+import os
+import pathlib
+import re
+import subprocess
+import tempfile
+import unittest
+
+BUILD = pathlib.Path(os.environ["PELORANE_BUILD_DIR"])
+VERSION = os.environ["PELORANE_VERSION"]
+
+EXPECTED_FILES = [
+    "usr/bin/pelorane",
+    "usr/bin/pelorane-thumbnailer",
+    "usr/share/applications/org.pelorane.pelorane.desktop",
+    "usr/share/metainfo/org.pelorane.pelorane.metainfo.xml",
+    "usr/share/mime/packages/pelorane.xml",
+    "usr/share/thumbnailers/pelorane.thumbnailer",
+    "usr/share/man/man1/pelorane.1.gz",
+    "usr/share/man/man1/pelorane-thumbnailer.1.gz",
+    "usr/share/doc/pelorane/copyright",
+    "usr/share/doc/pelorane/changelog.gz",
+    "usr/share/pelorane/classes/pelorane-coin.reg",
+    "usr/share/pelorane/samples/maison.wrl",
+    "usr/share/icons/hicolor/scalable/apps/pelorane.svg",
+]
+
+
+class DebianPackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls._tmp = tempfile.TemporaryDirectory(prefix="pelorane-deb-")
+        cls.tmp = pathlib.Path(cls._tmp.name)
+        subprocess.run(["cpack", "-G", "DEB", "-B", str(cls.tmp / "out"),
+                        "--config", str(BUILD / "CPackConfig.cmake")],
+                       check=True, capture_output=True, cwd=BUILD)
+        cls.deb = next((cls.tmp / "out").glob("pelorane_*.deb"))
+        cls.root = cls.tmp / "root"
+        subprocess.run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls._tmp.cleanup()
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", str(self.deb), name], capture_output=True,
+                              text=True, check=True).stdout.strip()
+
+    def installed_env(self):
+        home = self.tmp / "home"
+        home.mkdir(exist_ok=True)
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "PELORANE_CLASSES", "QT_QPA_PLATFORM")}
+        # Only the unpacked root's registrations, never a system-wide installation's.
+        env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
+                   XDG_DATA_HOME=str(home / ".local/share"), XDG_DATA_DIRS=str(home / "none"))
+        return env
+
+    def test_name_version_and_files(self):
+        self.assertEqual(self.deb.name, f"pelorane_{VERSION}_amd64.deb")
+        self.assertEqual(self.field("Version"), VERSION)
+        listing = subprocess.run(["dpkg-deb", "-c", str(self.deb)], capture_output=True,
+                                 text=True, check=True).stdout
+        files = {line.split()[-1].removeprefix("./") for line in listing.splitlines()}
+        for path in EXPECTED_FILES:
+            self.assertIn(path, files)
+        self.assertTrue(any(re.fullmatch(r"usr/lib/.*pelorane/components/libpelorane_coin\.so", f)
+                            for f in files))
+        owners = {tuple(line.split()[1].split("/")) for line in listing.splitlines()}
+        self.assertEqual(owners, {("root", "root")})
+
+    def test_lintian_reports_no_error_and_no_warning(self):
+        done = subprocess.run(["lintian", "--no-cfg", str(self.deb)], capture_output=True,
+                              text=True, check=False)
+        findings = re.findall(r"^[EW]: .*", done.stdout, re.M)
+        self.assertEqual(findings, [], done.stdout + done.stderr)
+
+    def test_dependencies_are_met_on_this_system(self):
+        # Runtime libraries the build itself needs: apt can install the package without
+        # fetching anything that is not already here (the Depends are well formed and known).
+        done = subprocess.run(["apt-get", "install", "--simulate", "--no-download", "-q",
+                               str(self.deb)], capture_output=True, text=True, check=False)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+        self.assertRegex(done.stdout, r"Inst pelorane ")
+        self.assertEqual(re.findall(r"^Inst (?!pelorane ).*", done.stdout, re.M), [])
+
+    def test_installed_commands_answer_without_a_display(self):
+        program = self.root / "usr/bin/pelorane"
+        version = subprocess.run([str(program), "--version"], env=self.installed_env(),
+                                 capture_output=True, text=True, check=True)
+        self.assertEqual(version.stdout, f"pelorane {VERSION}\n")
+        usage = subprocess.run([str(program), "--help"], env=self.installed_env(),
+                               capture_output=True, text=True, check=True)
+        self.assertIn("pelorane [MONDE [CLIENT]]", usage.stdout)
+        thumbnail = self.tmp / "maison.png"
+        subprocess.run([str(self.root / "usr/bin/pelorane-thumbnailer"), "-s", "128",
+                        str(self.root / "usr/share/pelorane/samples/maison.wrz"), str(thumbnail)],
+                       env=self.installed_env(), check=True, timeout=60)
+        self.assertEqual(thumbnail.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+
+    def test_installed_viewer_opens_the_installed_sample(self):
+        # The program finds its registration and component beside itself in the unpacked root,
+        # and the world's name reaches the window's caption once the control took it.
+        script = (
+            '"$0" "$1" & pid=$!; '
+            'timeout 60 xdotool search --sync --name "^maison.wrl - Pelorane$" >/dev/null; '
+            'found=$?; kill $pid; wait $pid; exit $found')
+        done = subprocess.run(
+            ["xvfb-run", "-a", "-s", "-nolisten tcp", "sh", "-c", script,
+             str(self.root / "usr/bin/pelorane"),
+             str(self.root / "usr/share/pelorane/samples/maison.wrl")],
+            env=self.installed_env(), capture_output=True, text=True, timeout=120, check=False)
+        self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
+
+    def test_mime_and_desktop_databases_build_from_the_installed_files(self):
+        # What the shared-mime-info and desktop-file-utils triggers run after an install.
+        share = self.root / "usr/share"
+        subprocess.run(["update-mime-database", str(share / "mime")], check=True)
+        globs = (share / "mime/globs2").read_text()
+        for pattern in ("*.wrl", "*.wrz", "*.wrl.gz", "*.wrz.gz"):
+            self.assertRegex(globs, rf"(?m)^\d+:model/vrml:{re.escape(pattern)}$")
+        subprocess.run(["update-desktop-database", str(share / "applications")], check=True)
+        cache = (share / "applications/mimeinfo.cache").read_text()
+        self.assertIn("model/vrml=org.pelorane.pelorane.desktop;", cache)
+
+
+if __name__ == "__main__":
+    unittest.main()

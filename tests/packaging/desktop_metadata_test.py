@@ -1,0 +1,98 @@
+"""The desktop integration: the desktop file and the AppStream metadata valid and sharing one
+identifier, and the MIME types of our world names all drawn by the thumbnailer, once the MIME
+database is built as the package's triggers build it."""
+
+import configparser
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+SOURCE = pathlib.Path(os.environ["PELORANE_SOURCE_DIR"])
+PACKAGING = SOURCE / "packaging"
+APP_ID = "org.pelorane.pelorane"
+WORLD_NAMES = ["*.wrl", "*.wrz", "*.wrl.gz", "*.wrz.gz"]
+MIME = "{http://www.freedesktop.org/standards/shared-mime-info}"
+
+
+def entry(path, group):
+    parser = configparser.ConfigParser(interpolation=None, delimiters=("=",))
+    parser.optionxform = str
+    parser.read(path, encoding="utf-8")
+    return parser[group]
+
+
+def mime_types(value):
+    return [t for t in value.split(";") if t]
+
+
+class DesktopMetadataTest(unittest.TestCase):
+    def test_appstream_metadata_is_valid_even_pedantically(self):
+        done = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
+                               str(PACKAGING / f"{APP_ID}.metainfo.xml")],
+                              capture_output=True, text=True, check=False)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        self.assertEqual(re.findall(r"^[EWIP]: .*", done.stdout, re.M), [])
+
+    def test_appstream_metadata_names_the_desktop_file_the_version_and_a_screenshot(self):
+        root = ET.parse(PACKAGING / f"{APP_ID}.metainfo.xml").getroot()
+        self.assertEqual(root.findtext("id"), APP_ID)
+        self.assertEqual(root.findtext("launchable"), f"{APP_ID}.desktop")
+        self.assertTrue((PACKAGING / f"{APP_ID}.desktop").is_file())
+        self.assertEqual(root.find("releases/release").get("version"),
+                         os.environ["PELORANE_VERSION"])
+        images = [image.text for image in root.iter("image")]
+        self.assertTrue(images)
+        self.assertEqual(root.find("screenshots/screenshot").get("type"), "default")
+        for image in images:
+            name = image.rsplit("/docs/screenshots/", 1)[-1]
+            self.assertTrue((SOURCE / "docs" / "screenshots" / name).is_file(), image)
+
+    def test_screenshots_are_small_pngs_shown_in_the_readme(self):
+        readme = (SOURCE / "README.md").read_text()
+        shots = sorted((SOURCE / "docs" / "screenshots").glob("*.png"))
+        self.assertEqual([p.name for p in shots],
+                         ["menu-client.png", "monde.png", "question-recharger.png"])
+        for shot in shots:
+            with self.subTest(shot=shot.name):
+                self.assertEqual(shot.read_bytes()[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertLess(shot.stat().st_size, 200 * 1024)
+                self.assertIn(f"](docs/screenshots/{shot.name})", readme)
+
+    def test_desktop_file_is_valid(self):
+        done = subprocess.run(["desktop-file-validate", str(PACKAGING / f"{APP_ID}.desktop")],
+                              capture_output=True, text=True, check=False)
+        self.assertEqual((done.returncode, done.stdout), (0, ""))
+
+    def test_thumbnailer_draws_every_world_name(self):
+        thumbnailer = entry(PACKAGING / "pelorane.thumbnailer", "Thumbnailer Entry")
+        self.assertEqual(thumbnailer["Exec"], "pelorane-thumbnailer -s %s %i %o")
+        self.assertEqual(thumbnailer["TryExec"], "pelorane-thumbnailer")
+        desktop = entry(PACKAGING / f"{APP_ID}.desktop", "Desktop Entry")
+        with tempfile.TemporaryDirectory(prefix="pelorane-mime-") as tmp:
+            packages = pathlib.Path(tmp, "mime", "packages")
+            packages.mkdir(parents=True)
+            # The system's own types first, which ours must win against (*.gz, *.wrl).
+            shutil.copy("/usr/share/mime/packages/freedesktop.org.xml", packages)
+            shutil.copy(PACKAGING / "pelorane-mime.xml", packages / "pelorane.xml")
+            subprocess.run(["update-mime-database", str(packages.parent)], check=True)
+            globs = {}
+            for line in (packages.parent / "globs2").read_text().splitlines():
+                if not line.startswith("#"):
+                    _, kind, pattern = line.split(":")[:3]
+                    globs.setdefault(pattern, kind)  # the first line, of highest weight, wins
+        declared = ET.parse(PACKAGING / "pelorane-mime.xml").getroot()
+        self.assertEqual(sorted(g.get("pattern") for g in declared.iter(f"{MIME}glob")),
+                         sorted(WORLD_NAMES))
+        for pattern in WORLD_NAMES:
+            with self.subTest(pattern=pattern):
+                self.assertIn(globs[pattern], mime_types(thumbnailer["MimeType"]))
+                self.assertIn(globs[pattern], mime_types(desktop["MimeType"]))
+
+
+if __name__ == "__main__":
+    unittest.main()
