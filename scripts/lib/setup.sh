@@ -4,10 +4,11 @@
 
 PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Build tools and libraries, then what the tests drive the real window with: a virtual X
-# server, a window manager, keyboard and clipboard tools, window properties and screenshots.
+# Build tools and libraries (clang and its runtime for the fuzz targets), then what the tests
+# drive the real window with: a virtual X server, a window manager, keyboard and clipboard
+# tools, window properties and screenshots.
 PELORANE_PACKAGES=(
-  cmake g++ make pkg-config file dpkg-dev git clang-format
+  cmake g++ make pkg-config file dpkg-dev git clang-format clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libcoin-dev libsoqt520-dev zlib1g-dev
   libgtest-dev libgmock-dev
   xvfb xauth xdotool xclip openbox x11-utils imagemagick libgl1-mesa-dri
