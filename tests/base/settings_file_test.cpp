@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/environment.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -188,15 +189,6 @@ TEST_F(ChooseSettingsFilePathTest, SettingsFilePathIsKeptForTheRun) {
   EXPECT_EQ(base::SettingsFilePath(), first);
 }
 
-// Ends the test process when a read blocks or never ends, instead of hanging the suite.
-class Watchdog {
- public:
-  Watchdog() { alarm(60); }
-  ~Watchdog() { alarm(0); }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-};
-
 struct SpecialFileCase {
   const char* name;
   // Makes `path` stand for something else than a plain small file.
@@ -212,7 +204,7 @@ class SpecialSettingsFileTest : public SettingsFileTest,
 TEST_P(SpecialSettingsFileTest, IsReadAtOnceOrNotAtAll) {
   const std::string path = Path("VRML.INI");
   GetParam().make(path);
-  const Watchdog watchdog;
+  const testing_support::Watchdog watchdog;
   EXPECT_EQ(base::ReadSavedClient(path), GetParam().expected);
 }
 
@@ -308,7 +300,7 @@ TEST_F(SettingsFileTest, WritingFollowsALinkToAFileAndLeavesPipesAlone) {
   // block without a reader).
   ASSERT_EQ(mkfifo(Path("tube").c_str(), 0644), 0);
   ASSERT_EQ(symlink(Path("tube").c_str(), Path("lien.ini").c_str()), 0);
-  const Watchdog watchdog;
+  const testing_support::Watchdog watchdog;
   for (const char* name : {"tube", "lien.ini"}) {
     base::WriteSavedClient(Path(name), 3);
     EXPECT_TRUE(std::filesystem::is_fifo(Path("tube"))) << name;

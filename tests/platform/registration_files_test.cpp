@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/registry.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -22,15 +23,6 @@ using platform::ClassRegistry;
 
 const QByteArray kRegistration = "REGEDIT4\r\n[HKEY_CLASSES_ROOT\\Pelorane.World]\r\n";
 const QString kKey = QStringLiteral("Pelorane.World");
-
-// Ends the test process when a read blocks or never ends, instead of hanging the suite.
-class Watchdog {
- public:
-  Watchdog() { alarm(60); }
-  ~Watchdog() { alarm(0); }
-  Watchdog(const Watchdog&) = delete;
-  Watchdog& operator=(const Watchdog&) = delete;
-};
 
 class RegistrationFilesTest : public testing::Test {
  protected:
@@ -57,7 +49,7 @@ class RegistrationFilesTest : public testing::Test {
 
   // Reads the folder; returns whether the registration was found, and the standard error output.
   std::pair<bool, std::string> Read() const {
-    const Watchdog watchdog;
+    const testing_support::Watchdog watchdog;
     testing::internal::CaptureStderr();
     const bool found = ClassRegistry::FromFolders({folder_}).KeyExists(kKey);
     return {found, testing::internal::GetCapturedStderr()};
