@@ -60,6 +60,7 @@ std::optional<QByteArray> ReadOne(const QString& path) {
 std::vector<RegistrationFile> ReadRegistrationFiles(const QStringList& folders) {
   std::vector<RegistrationFile> files;
   int opened = 0;
+  std::size_t total = 0;
   for (const QString& folder : folders) {
     const QDir dir(folder);
     for (const QString& name : RegistrationNames(dir)) {
@@ -67,9 +68,14 @@ std::vector<RegistrationFile> ReadRegistrationFiles(const QStringList& folders) 
         Skipped("trop de fichiers d'enregistrement, les suivants sont ignorés", dir.filePath(name));
         return files;
       }
-      if (auto bytes = ReadOne(dir.filePath(name))) {
-        files.push_back({dir.absolutePath(), std::move(*bytes)});
+      auto bytes = ReadOne(dir.filePath(name));
+      if (!bytes) continue;
+      total += static_cast<std::size_t>(bytes->size());
+      if (total > kRegistrationBytesLimit) {
+        Skipped("plus de 16 Mio d'enregistrements, les suivants sont ignorés", dir.filePath(name));
+        return files;
       }
+      files.push_back({dir.absolutePath(), std::move(*bytes)});
     }
   }
   return files;

@@ -15,8 +15,9 @@ namespace platform {
 
 // A registration is a few kilobytes; a larger file is skipped rather than read in part.
 inline constexpr std::size_t kRegistrationFileLimit = std::size_t{1} << 20;
-// Files read from all folders together; the rest are skipped.
+// Files and bytes read from all folders together; the files beyond are skipped.
 inline constexpr int kRegistrationFilesLimit = 1000;
+inline constexpr std::size_t kRegistrationBytesLimit = std::size_t{16} << 20;
 
 struct RegistrationFile {
   QString folder;  // absolute
@@ -26,7 +27,7 @@ struct RegistrationFile {
 // The "*.reg" regular files of each folder (folders in the given order, files in name order).
 // Missing folders and unreadable files are skipped silently; a folder or file that another
 // user than root or the current one can write, a file over the size limit and the files beyond
-// the count limit are skipped with one line each on the standard error output.
+// the count or byte limit are skipped with one line each on the standard error output.
 std::vector<RegistrationFile> ReadRegistrationFiles(const QStringList& folders);
 
 // How many registration files this process has read so far.

@@ -117,6 +117,28 @@ TEST_F(RegistrationFilesTest, FilesBeyondTheCountLimitAreSkipped) {
                         File(name(platform::kRegistrationFilesLimit + 1)).toStdString() + "\n");
 }
 
+TEST_F(RegistrationFilesTest, FilesBeyondTheByteLimitAreSkipped) {
+  // Files of one mebibyte up to the limit, then the registration in one more small file.
+  QByteArray full = "REGEDIT4\r\n";
+  full.append(static_cast<int>(platform::kRegistrationFileLimit - full.size()), ';');
+  const int fullFiles =
+      static_cast<int>(platform::kRegistrationBytesLimit / platform::kRegistrationFileLimit);
+  for (int number = 1; number <= fullFiles; ++number) {
+    Write(File(QStringLiteral("%1.reg").arg(number, 2, 10, QChar('0'))), full);
+  }
+  Write(File(QStringLiteral("zz.reg")), kRegistration);
+  auto [found, errors] = Read();
+  EXPECT_FALSE(found);
+  EXPECT_EQ(errors, "pelorane : plus de 16 Mio d'enregistrements, les suivants sont ignorés : " +
+                        File(QStringLiteral("zz.reg")).toStdString() + "\n");
+
+  // One file less, and the registration fits.
+  ASSERT_TRUE(QFile::remove(File(QStringLiteral("01.reg"))));
+  std::tie(found, errors) = Read();
+  EXPECT_TRUE(found);
+  EXPECT_EQ(errors, "");
+}
+
 struct TrustCase {
   const char* name;
   // Changes the folder or the file "monde.reg" in it; false when this user cannot.
