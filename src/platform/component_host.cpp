@@ -25,11 +25,7 @@ bool DeclaresOurFactory(const QPluginLoader& loader) {
 }
 
 // A shared object of the system's format: it would load, but serves no class of ours.
-bool IsSharedObject(const RegularFile& file) {
-  return file.ReadPrefix(4) ==
-         "\x7f"
-         "ELF";
-}
+bool IsSharedObject(const RegularFile& file) { return file.ReadPrefix(4) == "\177ELF"; }
 
 // Loaded plug-ins by file; never unloaded, as COM keeps its servers while objects may live.
 pelorane::ControlFactory* LoadFactory(const QString& library) {
