@@ -287,6 +287,17 @@ TEST_F(SettingsFileTest, AWriteThatFailsLeavesTheOldFile) {
   EXPECT_EQ(FolderEntries(temp_.path().toStdString()), std::vector<std::string>{"VRML.INI"});
 }
 
+TEST_F(SettingsFileTest, TheNewFileKeepsTheModeOfTheOld) {
+  const std::string path = Path("VRML.INI");
+  WriteBytes(path, "3\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  base::WriteSavedClient(path, 2);
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadBytes(path), "2\r\n");
+}
+
 TEST_F(SettingsFileTest, WritingFollowsALinkToAFileAndLeavesPipesAlone) {
   // A link to a settings file kept elsewhere: the file gets the new number, the link stays.
   const std::string target = Path("ailleurs.ini");
