@@ -2,10 +2,8 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoShape.h>
 
 #include <QColor>
 #include <QEvent>
@@ -17,12 +15,23 @@
 #include <functional>
 #include <utility>
 
+#include "camera_memory.h"
 #include "coin_dispids.h"
+#include "scene_count.h"
 #include "viewpoint_camera.h"
-#include "world_reader.h"
+#include "world_load.h"
 
 namespace pelorane::coin {
 namespace {
+
+// A load shorter than this shows no progress: the figure would only flicker.
+constexpr qint64 kQuietLoadMs = 300;
+constexpr int kProgressEveryMs = 100;
+
+QString shownName(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  return name.isEmpty() ? path : name;
+}
 
 // The control's window. When the host destroys it before the control, the viewer must go
 // first, while the widgets SoQt keeps pointers to still exist.
@@ -37,16 +46,6 @@ class ControlWindow : public QWidget {
  private:
   std::function<void()> beforeDestruction_;
 };
-
-int countShapes(SoNode* scene) {
-  if (!scene) return 0;
-  SoSearchAction search;
-  search.setType(SoShape::getClassTypeId());
-  search.setInterest(SoSearchAction::ALL);
-  search.setSearchingAll(TRUE);
-  search.apply(scene);
-  return search.getPaths().getLength();
-}
 
 // The name of the file to read from a source value: a plain name, relative to the current
 // folder or absolute, or "file://" followed by one.
@@ -108,9 +107,12 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   QObject::connect(watch, &QTimer::timeout, watch, [this] { redrawIfStale(); });
   constexpr int kWatchMs = 250;
   watch->start(kWatchMs);
+  progressTimer_ = new QTimer(container_);
+  QObject::connect(progressTimer_, &QTimer::timeout, progressTimer_, [this] { showProgress(); });
 }
 
 CoinControl::~CoinControl() {
+  stopLoad();
   destroyViewer();
   if (scene_) scene_->unref();
   delete container_;
@@ -137,8 +139,16 @@ void CoinControl::redrawIfStale() {
   viewer_->render();
 }
 
+void CoinControl::rememberCamera() {
+  if (viewer_ && !worldPath_.isEmpty())
+    CameraMemory::shared().remember(worldPath_, viewer_->getCamera());
+}
+
 void CoinControl::destroyViewer() {
+  stopLoad();
   if (!viewer_) return;
+  // Another client may take this world over where the user was.
+  rememberCamera();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
@@ -176,26 +186,56 @@ QVariant CoinControl::property(int dispid) const {
     case kDispidWorldPath:
       return worldPath_;
     case kDispidShapeCount:
-      return countShapes(scene_);
+      return static_cast<int>(countScene(scene_).shapes);
     case kDispidWarnings:
       return warnings_;
     case kDispidNavigation:
       return navigationName(navigation_);
     case kDispidLoadCount:
       return loadCount_;
+    case kDispidLoading:
+      return load_ != nullptr;
+    case kDispidCamera:
+      return cameraText();
     default:
       return {};
   }
 }
 
 void CoinControl::load(const QString& source) {
+  stopLoad();
   const QString path = fileNameOf(source);
-  const QString shown = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
   if (path.isEmpty()) {
     showMessage(QStringLiteral("Aucun monde à afficher : le nom de fichier est vide"));
     return;
   }
-  ReadResult result = readWorld(path);
+  // A relative name is taken against the current folder of the moment of the put.
+  loadingPath_ = QFileInfo(path).absoluteFilePath();
+  const int number = ++loadNumber_;
+  load_ = std::make_unique<WorldLoad>(loadingPath_, container_, [this, number] {
+    if (number == loadNumber_ && load_) finishLoad();
+  });
+  loadClock_.start();
+  progressTimer_->start(kProgressEveryMs);
+}
+
+void CoinControl::stopLoad() {
+  load_.reset();
+  if (progressTimer_) progressTimer_->stop();
+}
+
+void CoinControl::showProgress() {
+  if (!load_ || loadClock_.elapsed() < kQuietLoadMs) return;
+  showMessage(QStringLiteral("Chargement de « %1 » : %2 %")
+                  .arg(shownName(loadingPath_))
+                  .arg(load_->permille() / 10));
+}
+
+void CoinControl::finishLoad() {
+  progressTimer_->stop();
+  ReadResult result = load_->finish();
+  load_.reset();
+  const QString shown = shownName(loadingPath_);
   warnings_ = result.warnings;
   warnings_.removeDuplicates();
   for (const QString& warning : std::as_const(warnings_))
@@ -204,14 +244,15 @@ void CoinControl::load(const QString& source) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
     return;
   }
-  worldPath_ = QFileInfo(path).absoluteFilePath();
+  rememberCamera();
+  worldPath_ = loadingPath_;
   ++loadCount_;
-  show(result.root);
+  show(result.root, std::move(result.arrays));
   result.root->unref();
   message_->hide();
 }
 
-void CoinControl::show(SoSeparator* world) {
+void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   auto* scene = new SoSeparator;
   scene->ref();
   const bool ownCamera = hasOwnCamera(world);
@@ -220,9 +261,29 @@ void CoinControl::show(SoSeparator* world) {
   scene->addChild(world);
   viewer_->setSceneGraph(scene);
   if (!ownCamera && !camera) viewer_->viewAll();
+  // Home goes back to the world's start, even when the view is put back where the user was.
   viewer_->saveHomePosition();
+  CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
   if (scene_) scene_->unref();
   scene_ = scene;
+  sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
+}
+
+QString CoinControl::cameraText() const {
+  const SoCamera* camera = viewer_ ? viewer_->getCamera() : nullptr;
+  if (!camera) return {};
+  const SbVec3f p = camera->position.getValue();
+  SbVec3f axis;
+  float angle = 0;
+  camera->orientation.getValue().getValue(axis, angle);
+  return QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+      .arg(p[0])
+      .arg(p[1])
+      .arg(p[2])
+      .arg(axis[0])
+      .arg(axis[1])
+      .arg(axis[2])
+      .arg(angle);
 }
 
 void CoinControl::showMessage(const QString& text) {

@@ -2,15 +2,19 @@
 // when a world cannot be loaded.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 #include "control_interface.h"
 #include "navigation.h"
 
 class QLabel;
+class QTimer;
 class QWindow;
 class SoQtViewer;
 class SoSeparator;
@@ -18,6 +22,7 @@ class SoSeparator;
 namespace pelorane::coin {
 
 class ExposeWatch;
+class WorldLoad;
 
 class CoinControl : public Control {
  public:
@@ -32,9 +37,14 @@ class CoinControl : public Control {
 
  private:
   void load(const QString& source);
-  void show(SoSeparator* world);
+  void finishLoad();
+  void showProgress();
+  void stopLoad();
+  void show(SoSeparator* world, std::shared_ptr<const void> arrays);
   void showMessage(const QString& text);
   void destroyViewer();
+  void rememberCamera();
+  QString cameraText() const;
   void redrawIfStale();
 
   Navigation navigation_;
@@ -44,9 +54,15 @@ class CoinControl : public Control {
   const DrawnSize* drawn_ = nullptr;    // the viewer's view of itself
   ExposeWatch* exposeWatch_ = nullptr;  // child of the window
   QPointer<QWindow> exposeWatched_;
-  QLabel* message_ = nullptr;     // child of the window, gone with it
-  SoSeparator* scene_ = nullptr;  // what the viewer shows, referenced
+  QLabel* message_ = nullptr;                // child of the window, gone with it
+  SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
+  std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   QString source_;
+  std::unique_ptr<WorldLoad> load_;  // the load under way, if any
+  int loadNumber_ = 0;               // which put the load under way answers
+  QString loadingPath_;
+  QElapsedTimer loadClock_;
+  QTimer* progressTimer_ = nullptr;  // child of the window
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;

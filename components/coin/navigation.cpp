@@ -3,6 +3,7 @@
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/Qt/viewers/SoQtFlyViewer.h>
 #include <Inventor/Qt/viewers/SoQtPlaneViewer.h>
+#include <Inventor/events/SoKeyboardEvent.h>
 
 #include <QWidget>
 #include <array>
@@ -28,6 +29,15 @@ class Tracked : public Base, public DrawnSize {
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
 
  protected:
+  // Home brings the world's start view back in every way of moving, decorations or not.
+  SbBool processSoEvent(const SoEvent* event) override {
+    if (SoKeyboardEvent::isKeyPressEvent(event, SoKeyboardEvent::HOME)) {
+      this->resetToHomePosition();
+      return TRUE;
+    }
+    return Base::processSoEvent(event);
+  }
+
   void actualRedraw() override {
     if (QWidget* gl = this->getGLWidget()) {
       if (gl->size() == size_) {

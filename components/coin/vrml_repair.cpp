@@ -126,7 +126,10 @@ void blank(std::string& text, std::size_t begin, std::size_t end) {
   }
 }
 
+// Where the token before `past` ends; `past` may lie beyond the last token when a value is
+// cut short by the end of the text.
 std::size_t endOf(const std::vector<Token>& tokens, std::size_t past) {
+  past = std::min(past, tokens.size());
   return past > 0 ? tokens[past - 1].end : 0;
 }
 
@@ -181,8 +184,14 @@ bool removeNode(std::string& text, int line, const std::string& name) {
   const std::size_t begin = tokens[first].begin;
   const std::size_t end = endOf(tokens, pastMatching(tokens, *at + 1));
   blank(text, begin, end);
-  if (isFieldValue(text, tokens, first))
-    text.replace(begin, std::min<std::size_t>(4, end - begin), "NULL");
+  if (isFieldValue(text, tokens, first)) {
+    // Written over blanks only, so no line break goes and later lines keep their numbers.
+    const std::size_t room = std::min<std::size_t>(4, end - begin);
+    if (text.compare(begin, room, std::string(room, ' ')) == 0 && room == 4)
+      text.replace(begin, 4, "NULL");
+    else
+      text.insert(begin, "NULL ");
+  }
   return true;
 }
 

@@ -5,26 +5,33 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/engines/SoEngine.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
+#include <Inventor/lists/SoTypeList.h>
+#include <Inventor/misc/SoProto.h>
 #include <Inventor/nodes/SoSeparator.h>
 
-#include <QDir>
 #include <QFileInfo>
-#include <QImage>
 #include <QRegularExpression>
+#include <map>
 #include <vector>
 
+#include "marked_arrays.h"
+#include "scene_count.h"
+#include "texture_image.h"
 #include "vrml_repair.h"
-#include "world_bytes.h"
+#include "world_files.h"
 
 namespace pelorane::coin {
 namespace {
 
-// Deep enough for robot models built of nested parts, shallow enough to stop runaway chains.
-constexpr int kMaxInlineDepth = 16;
 // Each repair removes one unknown field or node; a world needing more is not one we can show.
 constexpr int kMaxRepairs = 500;
+// Node instances once every USE and Inline is unfolded: far above what can be drawn at an
+// interactive rate, far below what would keep every traversal busy for minutes.
+constexpr std::uint64_t kMaxNodeInstances = 5'000'000;
 
 struct CoinError {
   QString text;
@@ -34,9 +41,7 @@ struct CoinError {
 // One file being parsed. Coin reports errors and asks for Inline files through static
 // callbacks, during the parse, so the files being read form a stack.
 struct Frame {
-  QString path;
-  std::string header;
-  int addedLines = 0;  // lines put in front of the file's own text
+  std::shared_ptr<PreparedFile> file;
   std::vector<CoinError> errors;
   QStringList warnings;
 };
@@ -44,6 +49,30 @@ struct Frame {
 std::vector<Frame*>& frames() {
   static std::vector<Frame*> stack;
   return stack;
+}
+
+// What one load has made of its parts, so that a part named twice is read once.
+struct Part {
+  SoNode* root = nullptr;  // referenced until the load ends
+  QString error;
+  QStringList warnings;
+};
+
+struct Load {
+  WorldFiles& files;
+  std::map<QString, Part> parts;  // by absolute name and inherited header
+  SceneArrays arrays;             // what the scene's fields point into
+
+  ~Load() {
+    for (auto& entry : parts) {
+      if (entry.second.root) entry.second.root->unref();
+    }
+  }
+};
+
+Load*& currentLoad() {
+  static Load* load = nullptr;
+  return load;
 }
 
 CoinError parseCoinMessage(const QString& message) {
@@ -59,7 +88,7 @@ void onReadError(const SoError* error, void*) {
   if (frames().empty()) return;
   Frame& frame = *frames().back();
   CoinError e = parseCoinMessage(QString::fromUtf8(error->getDebugString().getString()));
-  if (e.line > 0) e.line = std::max(1, e.line - frame.addedLines);
+  if (e.line > 0) e.line = std::max(1, e.line - frame.file->addedLines);
   frame.errors.push_back(e);
 }
 
@@ -93,6 +122,8 @@ QString frenchReason(const QString& text) {
   if (text.startsWith(QLatin1String("Invalid node spec"))) return QStringLiteral("nœud mal formé");
   if (text.startsWith(QLatin1String("Premature end of file")))
     return QStringLiteral("fin de fichier prématurée");
+  if (text.startsWith(QLatin1String("Error reading EXTERNPROTO definition")))
+    return QStringLiteral("EXTERNPROTO illisible");
   return text;
 }
 
@@ -123,48 +154,45 @@ CoinError firstFatal(const std::vector<CoinError>& errors) {
   return {QStringLiteral("fichier illisible"), 0};
 }
 
-bool hasKnownHeader(const std::string& text) {
-  return text.rfind("#VRML V1.0", 0) == 0 || text.rfind("#VRML V2.0", 0) == 0 ||
-         text.rfind("#Inventor", 0) == 0;
+SoSeparator* parse(Frame& frame, const std::string& text) {
+  frame.errors.clear();
+  frame.warnings.clear();
+  // Coin looks for textures in the file's folder (and its texture subfolders) first.
+  const QByteArray dir = QFileInfo(frame.file->path).absolutePath().toLocal8Bit();
+  SoInput input;
+  input.setBuffer(text.data(), text.size());
+  SoInput::addDirectoryFirst(dir.constData());
+  frames().push_back(&frame);
+  SoSeparator* root = SoDB::readAll(&input);
+  frames().pop_back();
+  SoInput::removeDirectory(dir.constData());
+  return root;
 }
 
-// The header line of a file, used for the header-less parts it includes.
-std::string headerOf(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-ReadResult readFile(const QString& path, const std::string& fallbackHeader) {
+ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
   ReadResult result;
-  QString reason;
-  std::optional<std::string> bytes = readWorldBytes(path, &reason);
-  if (!bytes) {
-    result.error = reason;
+  if (!file->error.isEmpty()) {
+    result.error = file->error;
     return result;
   }
-  std::string text = std::move(*bytes);
-  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-  Frame frame{path, headerOf(text), 0, {}, {}};
-  if (!hasKnownHeader(text)) {
-    if (fallbackHeader.empty()) {
-      result.error = QStringLiteral("ligne 1 : en-tête VRML absent");
-      return result;
-    }
-    frame.header = fallbackHeader;
-    frame.addedLines = 1;
-    text = fallbackHeader + "\n" + text;
-  }
-  const QByteArray dir = QFileInfo(path).absolutePath().toLocal8Bit();
+  Frame frame{file, {}, {}};
+  std::string repaired;
+  const std::string* text = &file->scanned.text;
   QStringList repairs;
+  for (const RemovedNode& node : file->scanned.removedNodes)
+    repairs << QStringLiteral("ligne %1 : nœud « %2 » ignoré")
+                   .arg(std::max(1, node.line - file->addedLines))
+                   .arg(QString::fromStdString(node.type));
   for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
-    frame.errors.clear();
-    frame.warnings.clear();
-    SoInput input;
-    input.setBuffer(text.data(), text.size());
-    SoInput::addDirectoryFirst(dir.constData());
-    frames().push_back(&frame);
-    SoSeparator* root = SoDB::readAll(&input);
-    frames().pop_back();
-    SoInput::removeDirectory(dir.constData());
-    if (root) {
+    if (SoSeparator* root = parse(frame, *text)) {
       root->ref();
+      if (!fillMarkedArrays(root, file->id, file->scanned.arrays, currentLoad()->arrays)) {
+        // An array in a field that cannot hold it: Coin reads the text as written and says why.
+        root->unref();
+        return readPrepared(currentLoad()->files.prepare(file->path, file->inheritedHeader,
+                                                         file->startDepth, false));
+      }
+      if (!file->scanned.arrays.empty()) currentLoad()->arrays.push_back(file);
       result.root = root;
       result.warnings = repairs + frame.warnings;
       for (const CoinError& e : frame.errors)
@@ -173,10 +201,15 @@ ReadResult readFile(const QString& path, const std::string& fallbackHeader) {
     }
     const CoinError first = firstFatal(frame.errors);
     CoinError raw = first;
-    raw.line += frame.addedLines;  // repair works on the text as parsed
-    const std::optional<QString> skipped = repair(text, raw);
+    raw.line += file->addedLines;  // repair works on the text as parsed
+    if (text != &repaired) {
+      repaired = *text;
+      text = &repaired;
+    }
+    const std::optional<QString> skipped = repair(repaired, raw);
     if (!skipped) {
       result.error = located({frenchReason(first.text), first.line});
+      result.warnings = repairs + frame.warnings;
       return result;
     }
     repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
@@ -185,40 +218,51 @@ ReadResult readFile(const QString& path, const std::string& fallbackHeader) {
   return result;
 }
 
-QString resolveInline(const QString& url, const QString& base) {
-  QString name = url;
-  if (name.startsWith(QLatin1String("file://"))) name = name.mid(7);
-  return QDir::cleanPath(QDir(base).absoluteFilePath(name));
-}
-
 bool isBeingRead(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
   for (const Frame* frame : frames()) {
-    if (QFileInfo(frame->path).canonicalFilePath() == QFileInfo(path).canonicalFilePath())
-      return true;
+    if (QFileInfo(frame->file->path).canonicalFilePath() == canonical) return true;
   }
   return false;
 }
 
+// The scene of a part the current file names, read once per load.
+const Part& partFor(const QString& path, const Frame& parent) {
+  Load& load = *currentLoad();
+  const QString key = path + QLatin1Char('\n') + QString::fromStdString(parent.file->header);
+  if (const auto known = load.parts.find(key); known != load.parts.end()) return known->second;
+  ReadResult read =
+      readPrepared(load.files.prepare(path, parent.file->header, parent.file->scanned.maxDepth));
+  Part& part = load.parts[key];
+  part.root = read.root;  // keeps the reference readPrepared gave
+  part.error = read.error;
+  part.warnings = read.warnings;
+  return part;
+}
+
+// Why a part cannot be read now, or nothing.
+std::optional<QString> refusal(const QString& path, const QString& shown, const char* what) {
+  if (isBeingRead(path))
+    return QStringLiteral("%1 « %2 » s'inclut lui-même : ignoré").arg(what, shown);
+  if (static_cast<int>(frames().size()) > WorldFiles::kMaxInlineDepth)
+    return QStringLiteral("%1 « %2 » trop profond : ignoré").arg(what, shown);
+  return std::nullopt;
+}
+
 void fetchInline(const SbString&, void*, SoVRMLInline* node) {
-  if (frames().empty()) return;
+  if (frames().empty() || !currentLoad()) return;
   Frame& parent = *frames().back();
-  const QString base = QFileInfo(parent.path).absolutePath();
   QString tried;
   for (int i = 0; i < node->url.getNum(); ++i) {
-    const QString url = QString::fromUtf8(node->url[i].getString());
-    if (url.contains(QLatin1String("://")) && !url.startsWith(QLatin1String("file://"))) continue;
-    const QString path = resolveInline(url, base);
+    const QString path = resolveUrl(QString::fromUtf8(node->url[i].getString()), parent.file->path);
+    if (path.isEmpty()) continue;
     tried = QFileInfo(path).fileName();
-    if (!QFileInfo(path).isFile()) continue;
-    if (isBeingRead(path)) {
-      parent.warnings << QStringLiteral("Inline « %1 » s'inclut lui-même : ignoré").arg(tried);
+    if (!QFileInfo::exists(path)) continue;
+    if (const auto refused = refusal(path, tried, "Inline")) {
+      parent.warnings << *refused;
       return;
     }
-    if (static_cast<int>(frames().size()) > kMaxInlineDepth) {
-      parent.warnings << QStringLiteral("Inline « %1 » trop profond : ignoré").arg(tried);
-      return;
-    }
-    ReadResult part = readFile(path, parent.header);
+    const Part& part = partFor(path, parent);
     for (const QString& w : part.warnings)
       parent.warnings << QStringLiteral("%1 : %2").arg(tried, w);
     if (!part.root) {
@@ -226,46 +270,109 @@ void fetchInline(const SbString&, void*, SoVRMLInline* node) {
       return;
     }
     node->setChildData(part.root);
-    part.root->unref();
     return;
   }
   parent.warnings << QStringLiteral("Inline « %1 » introuvable").arg(tried);
 }
 
-// Coin's own image loading needs a library Debian does not ship with it; Qt reads the usual
-// texture formats.
+SoProto* protoNamed(SoNode* root, const QString& name) {
+  SoSearchAction search;
+  search.setType(SoProto::getClassTypeId());
+  search.setSearchingAll(TRUE);
+  search.setInterest(SoSearchAction::ALL);
+  search.apply(root);
+  const SoPathList& paths = search.getPaths();
+  for (int i = 0; i < paths.getLength(); ++i) {
+    auto* proto = static_cast<SoProto*>(paths[i]->getTail());
+    if (name.isEmpty() ? paths.getLength() == 1
+                       : name == QString::fromUtf8(proto->getProtoName().getString()))
+      return proto;
+  }
+  return nullptr;
+}
+
+// Coin would read EXTERNPROTO files itself, from the current folder first and without end
+// when a file names itself.
+SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*) {
+  if (frames().empty() || !currentLoad()) return nullptr;
+  Frame& parent = *frames().back();
+  for (int i = 0; i < count; ++i) {
+    const QString url = QString::fromUtf8(urls[i].getString());
+    const QString path = resolveUrl(url.section(QLatin1Char('#'), 0, 0), parent.file->path);
+    if (url.startsWith(QLatin1Char('#')) || path.isEmpty() || !QFileInfo::exists(path)) continue;
+    const QString shown = QFileInfo(path).fileName();
+    if (const auto refused = refusal(path, shown, "EXTERNPROTO")) {
+      parent.warnings << *refused;
+      return nullptr;
+    }
+    const Part& part = partFor(path, parent);
+    if (!part.root) {
+      parent.warnings << QStringLiteral("EXTERNPROTO « %1 » ignoré : %2").arg(shown, part.error);
+      continue;
+    }
+    if (SoProto* proto = protoNamed(part.root, url.section(QLatin1Char('#'), 1))) return proto;
+  }
+  return nullptr;
+}
+
 SbBool readImage(const SbString& name, SbImage* image, void*) {
-  QImage source(QString::fromLocal8Bit(name.getString()));
-  constexpr int kMaxSide = 32767;  // SbImage sizes are shorts
-  if (source.isNull() || source.width() > kMaxSide || source.height() > kMaxSide) return FALSE;
-  const bool alpha = source.hasAlphaChannel();
-  // OpenGL's rows run bottom to top.
-  const QImage pixels =
-      source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888).mirrored();
-  const int components = alpha ? 4 : 3;
-  std::vector<unsigned char> packed(static_cast<std::size_t>(pixels.width()) * pixels.height() *
-                                    components);
-  const std::size_t rowBytes = static_cast<std::size_t>(pixels.width()) * components;
-  for (int y = 0; y < pixels.height(); ++y)
-    std::copy_n(pixels.constScanLine(y), rowBytes, packed.data() + y * rowBytes);
-  image->setValue(SbVec2s(static_cast<short>(pixels.width()), static_cast<short>(pixels.height())),
-                  components, packed.data());
-  return TRUE;
+  const QString base = frames().empty() ? QString() : frames().back()->file->path;
+  QString warning;
+  const bool read =
+      readTextureImage(QString::fromLocal8Bit(name.getString()), base, image, &warning);
+  if (!warning.isEmpty() && !frames().empty()) frames().back()->warnings << warning;
+  return read ? TRUE : FALSE;
+}
+
+// Every name a file may give a node or engine type Coin knows; VRML97 types also without
+// their prefix.
+NodeTypes coinNodeTypes() {
+  SoTypeList types;
+  SoType::getAllDerivedFrom(SoNode::getClassTypeId(), types);
+  SoType::getAllDerivedFrom(SoEngine::getClassTypeId(), types);
+  NodeTypes names;
+  for (int i = 0; i < types.getLength(); ++i) {
+    const std::string name = types[i].getName().getString();
+    names.insert(name);
+    if (name.rfind("VRML", 0) == 0) names.insert(name.substr(4));
+  }
+  return names;
 }
 
 }  // namespace
 
 void installWorldReading() {
+  setKnownNodeTypes(coinNodeTypes());
   SoReadError::setHandlerCallback(onReadError, nullptr);
   SoDebugError::setHandlerCallback(onDebugError, nullptr);
   SoVRMLInline::setReadAsSoFile(FALSE);
   SoVRMLInline::setFetchURLCallBack(fetchInline, nullptr);
+  SoProto::setFetchExternProtoCallback(fetchExternProto, nullptr);
   SoVRMLImageTexture::setDelayFetchURL(FALSE);
   SbImage::addReadImageCB(readImage, nullptr);
 }
 
+ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
+  Load load{files, {}, {}};
+  Load* const outer = currentLoad();
+  currentLoad() = &load;
+  ReadResult result = readPrepared(world);
+  currentLoad() = outer;
+  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
+  if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
+    result.root->unref();
+    result.root = nullptr;
+    result.error = QStringLiteral(
+                       "monde trop grand une fois ses USE et Inline dépliés "
+                       "(plus de %1 millions de nœuds)")
+                       .arg(kMaxNodeInstances / 1'000'000);
+  }
+  return result;
+}
+
 ReadResult readWorld(const QString& path) {
-  return readFile(QFileInfo(path).absoluteFilePath(), {});
+  WorldFiles files;
+  return buildWorld(files, files.prepareWorld(QFileInfo(path).absoluteFilePath()));
 }
 
 }  // namespace pelorane::coin

@@ -1,25 +1,36 @@
-// Reads a world into a Coin scene graph: gzip or plain, VRML97 or VRML 1.0, Inline files and
-// textures relative to the file that names them, and a tolerant parse that skips what Coin
-// does not know instead of rejecting the whole world.
+// Reads a world into a Coin scene graph: gzip or plain, VRML97 or VRML 1.0, Inline files,
+// EXTERNPROTO files and textures relative to the file that names them, and a tolerant parse
+// that skips what Coin does not know instead of rejecting the whole world.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class SoSeparator;
 
 namespace pelorane::coin {
 
+class WorldFiles;
+struct PreparedFile;
+
 struct ReadResult {
   SoSeparator* root = nullptr;  // referenced once for the caller; nullptr on failure
   QString error;                // on failure: the first error, with its line when known
   QStringList warnings;         // what was skipped or could not be fetched
+  // The large arrays the scene's fields point into: keep it as long as any node of the scene.
+  std::shared_ptr<const void> arrays;
 };
 
-// Installs Coin's callbacks for Inline files, images and read errors. Call once, after Coin
-// is initialised and before the first readWorld.
+// Installs Coin's callbacks for Inline and EXTERNPROTO files, images and read errors. Call
+// once, after Coin is initialised and before the first readWorld.
 void installWorldReading();
 
+// The scene of a world whose file, and the parts it names, `files` has read ahead (on any
+// thread); the rest is read here. Coin's reader is not thread-safe: GUI thread only.
+ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world);
+
+// Reads ahead and builds at once.
 ReadResult readWorld(const QString& path);
 
 }  // namespace pelorane::coin

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPluginLoader>
 
@@ -37,6 +38,14 @@ void ComponentTest::put(Control* control, const QString& source) {
   QString description;
   ASSERT_EQ(control->putProperty(kDispidSource, source, &description), kOk)
       << qPrintable(description);
+  // The control reads the world on a thread of its own and says when it is done.
+  QElapsedTimer clock;
+  clock.start();
+  constexpr qint64 kPatienceMs = 60000;
+  while (control->property(kDispidLoading).toBool() && clock.elapsed() < kPatienceMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  ASSERT_FALSE(control->property(kDispidLoading).toBool())
+      << "still loading " << qPrintable(source);
   QApplication::processEvents();
 }
 

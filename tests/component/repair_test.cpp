@@ -127,6 +127,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "G { children [ USE A ] }"}),
     caseName<NodeCase>);
 
+TEST(RemoveNode, AShortNodeKeepsItsLineBreaks) {
+  const std::string before = "S { geometry X\n{\n}\n}\nA { }";
+  std::string text = before;
+  ASSERT_TRUE(removeNode(text, 2, "X"));
+  EXPECT_EQ(squeezed(text), "S { geometry NULL } A { }");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+            std::count(before.begin(), before.end(), '\n'));
+}
+
+TEST(RemoveFieldEverywhere, AValueCutShortByTheEndOfTheText) {
+  std::string text = "Transform { bogus 1 2 } Group {} Group {} Transform { bogus USE";
+  EXPECT_EQ(removeFieldEverywhere(text, "VRMLTransform", "bogus"), 2);
+  EXPECT_EQ(squeezed(text), "Transform { } Group {} Group {} Transform {");
+}
+
 TEST(RemoveNode, AWordThatIsNoNodeIsLeftAlone) {
   std::string text = "T { X 1 }";
   EXPECT_FALSE(removeNode(text, 1, "X"));

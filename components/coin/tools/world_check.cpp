@@ -2,27 +2,13 @@
 // per world: "ok", the number of shapes and what was skipped, or "échec" and the error. Exits
 // with 1 when a world could not be read.
 #include <Inventor/SoDB.h>
-#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoShape.h>
 
 #include <QCoreApplication>
 #include <QTextStream>
 
+#include "scene_count.h"
 #include "world_reader.h"
-
-namespace {
-
-int countShapes(SoNode* root) {
-  SoSearchAction search;
-  search.setType(SoShape::getClassTypeId());
-  search.setInterest(SoSearchAction::ALL);
-  search.setSearchingAll(TRUE);
-  search.apply(root);
-  return search.getPaths().getLength();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -34,11 +20,11 @@ int main(int argc, char** argv) {
     pelorane::coin::ReadResult result = pelorane::coin::readWorld(path);
     result.warnings.removeDuplicates();
     if (!result.root) {
-      out << "échec\t" << path << '\t' << result.error << '\n';
+      out << QStringLiteral("échec") << '\t' << path << '\t' << result.error << '\n';
       status = 1;
       continue;
     }
-    out << "ok\t" << path << '\t' << countShapes(result.root) << " formes";
+    out << "ok\t" << path << '\t' << pelorane::coin::countScene(result.root).shapes << " formes";
     if (!result.warnings.isEmpty()) out << '\t' << result.warnings.join(QStringLiteral(" ; "));
     out << '\n';
     result.root->unref();

@@ -1,0 +1,30 @@
+// How far one load has gone, and whether it is still wanted: written by the thread that
+// prepares the world, read and cancelled from the GUI thread.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+
+#include "vrml_scan.h"
+
+namespace pelorane::coin {
+
+class LoadProgress : public ScanObserver {
+ public:
+  // The next reports, up to `total`, move the figure from `fromPermille` to `toPermille`.
+  void beginStage(int fromPermille, int toPermille, std::size_t total);
+  bool proceed(std::size_t done) override;
+
+  int permille() const { return permille_.load(std::memory_order_relaxed); }
+  void requestStop() { stop_.store(true, std::memory_order_relaxed); }
+  bool stopRequested() const { return stop_.load(std::memory_order_relaxed); }
+
+ private:
+  std::atomic<int> permille_{0};
+  std::atomic<bool> stop_{false};
+  int from_ = 0;
+  int to_ = 0;
+  std::size_t total_ = 0;
+};
+
+}  // namespace pelorane::coin

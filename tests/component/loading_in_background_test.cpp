@@ -1,0 +1,99 @@
+// Worlds load on a thread of their own: the put returns at once, the shown world stays until
+// the new one is ready, the last put wins, and the control can go at any time.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "coin_dispids.h"
+#include "component_fixture.h"
+
+namespace pelorane::coin::test {
+namespace {
+
+const QByteArray kOneBox = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
+
+// A world of `megabytes` MB: one large face set, long to read.
+QByteArray largeWorld(int megabytes) {
+  QByteArray points;
+  for (int i = 0; points.size() < megabytes * (1 << 20) / 2; ++i)
+    points += QByteArray::number(i % 97 * 0.25) + " 1.5 " + QByteArray::number(i % 89) + ",\n";
+  QByteArray indices;
+  for (int i = 0; indices.size() < megabytes * (1 << 20) / 2; ++i)
+    indices += QByteArray::number(i % 1000) + ' ' + QByteArray::number(i % 1000 + 1) + " 0 -1\n";
+  return "#VRML V2.0 utf8\nShape { geometry IndexedFaceSet {\n coord Coordinate { point [\n" +
+         points + "] }\n coordIndex [\n" + indices + "] } }\n";
+}
+
+QString putAtOnce(Control* control, const QString& source) {
+  QString description;
+  EXPECT_EQ(control->putProperty(kDispidSource, source, &description), kOk);
+  return description;
+}
+
+bool loading(Control* control) { return control->property(kDispidLoading).toBool(); }
+
+TEST_F(ComponentTest, PutReturnsBeforeTheWorldIsReadAndTheShownWorldStays) {
+  const QString box = writeWorld(QStringLiteral("box.wrl"), kOneBox);
+  control_.reset(create(kCosmo));
+  put(control_.get(), box);
+  putAtOnce(control_.get(), writeWorld(QStringLiteral("large.wrl"), largeWorld(4)));
+  EXPECT_TRUE(loading(control_.get()));
+  EXPECT_EQ(shapes(control_.get()), 1);
+  EXPECT_EQ(control_->property(kDispidWorldPath).toString(), box);
+}
+
+TEST_F(ComponentTest, TheLastPutWins) {
+  const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(8));
+  const QString box = writeWorld(QStringLiteral("box.wrl"), kOneBox);
+  control_.reset(create(kCortona));
+  putAtOnce(control_.get(), large);
+  putAtOnce(control_.get(), large);
+  put(control_.get(), box);
+  EXPECT_EQ(control_->property(kDispidWorldPath).toString(), box);
+  EXPECT_EQ(control_->property(kDispidLoadCount).toInt(), 1);
+  // No late answer of the stopped loads changes the world afterwards.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(control_->property(kDispidWorldPath).toString(), box);
+  EXPECT_EQ(control_->property(kDispidLoadCount).toInt(), 1);
+}
+
+TEST_F(ComponentTest, ALongLoadShowsHowFarItHasGone) {
+  const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(32));
+  control_.reset(create(kBlaxxun));
+  QElapsedTimer clock;
+  clock.start();
+  putAtOnce(control_.get(), large);
+  QStringList seen;
+  while (loading(control_.get())) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!message(control_.get()).isEmpty()) seen << message(control_.get());
+  }
+  // Only a load that outlasts the quiet period and two figures can be required to show one.
+  if (clock.elapsed() > 800) {
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.front().startsWith(QStringLiteral("Chargement de « large.wrl » : ")))
+        << qPrintable(seen.front());
+    EXPECT_TRUE(seen.front().endsWith(QStringLiteral(" %"))) << qPrintable(seen.front());
+  }
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 1);
+}
+
+TEST_F(ComponentTest, TheControlCanGoInTheMiddleOfALoad) {
+  const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(16));
+  control_.reset(create(kPivoron));
+  putAtOnce(control_.get(), large);
+  QApplication::processEvents();
+  control_.reset();
+  // Nor does its window going first leave the load behind.
+  control_.reset(create(kCosmo));
+  putAtOnce(control_.get(), large);
+  delete control_->widget();
+  QApplication::processEvents();
+  EXPECT_FALSE(loading(control_.get()));
+}
+
+}  // namespace
+}  // namespace pelorane::coin::test
