@@ -25,9 +25,10 @@ struct RegistrationFile {
 };
 
 // The "*.reg" regular files of each folder (folders in the given order, files in name order).
-// Missing folders and unreadable files are skipped silently; a folder or file that another
-// user than root or the current one can write, a file over the size limit and the files beyond
-// the count or byte limit are skipped with one line each on the standard error output.
+// Missing folders, unreadable files and names that are no regular file (a pipe, a device) are
+// skipped silently, without waiting on them; a folder or file that another user than root or
+// the current one can write, a file over the size limit and the files beyond the count or byte
+// limit are skipped with one line each on the standard error output.
 std::vector<RegistrationFile> ReadRegistrationFiles(const QStringList& folders);
 
 // How many registration files this process has read so far.
