@@ -4,11 +4,12 @@
 
 PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Build tools and libraries, then what the tests drive the real window with: a virtual X
-# server, a window manager, keyboard and clipboard tools, window properties and screenshots;
-# last, the checkers of the package, its manual pages and its desktop metadata.
+# Build tools and libraries (clang and its runtime for the fuzz targets), then what the tests
+# drive the real window with: a virtual X server, a window manager, keyboard and clipboard
+# tools, window properties and screenshots; last, the checkers of the package, its manual
+# pages and its desktop metadata.
 PELORANE_PACKAGES=(
-  cmake g++ make pkg-config file dpkg-dev git clang-format
+  cmake g++ make pkg-config file dpkg-dev git clang-format clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev libcoin-dev libsoqt520-dev zlib1g-dev libxcb1-dev
   libegl-dev libegl-mesa0
   libgtest-dev libgmock-dev

@@ -3,13 +3,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/files.h"
 #include "platform/int_syntax.h"
+#include "platform/regular_file.h"
 
 namespace base {
 
@@ -34,30 +36,38 @@ std::string ConfigDir() {
 
 }  // namespace
 
+std::int32_t SavedClientFromText(std::string_view text) {
+  const auto inText = [&](std::size_t at) { return at < text.size() && text[at] != kEndOfFile; };
+  const auto blankAt = [&](std::size_t at) {
+    return IsSeparator(static_cast<unsigned char>(text[at]));
+  };
+  std::size_t start = 0;
+  while (inText(start) && blankAt(start)) ++start;
+  // What follows the first 32 characters is ignored, as is the rest of the text.
+  std::size_t end = start;
+  while (inText(end) && !blankAt(end) && end - start < kLongestWord) ++end;
+  return platform::TryStrToInt(text.substr(start, end - start)).value_or(0);
+}
+
 std::int32_t ReadSavedClient(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  int byte = file.get();
-  while (byte != std::char_traits<char>::eof() && byte != kEndOfFile && IsSeparator(byte)) {
-    byte = file.get();
-  }
-  // What follows the first 32 characters is ignored, as is the rest of the file.
-  std::string word;
-  while (byte != std::char_traits<char>::eof() && byte != kEndOfFile && !IsSeparator(byte) &&
-         word.size() < kLongestWord) {
-    word += static_cast<char>(byte);
-    byte = file.get();
-  }
-  return platform::TryStrToInt(word).value_or(0);
+  const platform::RegularFile file(path);
+  return SavedClientFromText(file.ReadPrefix(kSettingsReadLimit).value_or(std::string()));
 }
 
 void WriteSavedClient(const std::string& path, std::int32_t client) {
   // The folder may be missing when the file lives in the user's configuration.
-  std::error_code ignored;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return;
-  std::fprintf(file, "%d\r\n", static_cast<int>(client));
-  std::fclose(file);
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  // The new file is renamed over the name, or over a link's target: a pipe or a device there
+  // is no settings file to replace.
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return;
+  QSaveFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::WriteOnly)) return;
+  const QByteArray line = QByteArray::number(client) + "\r\n";
+  // A short write (a full disk) shows only at the flush, which commit() does not check.
+  if (file.write(line) != line.size() || !file.flush()) file.cancelWriting();
+  file.commit();
 }
 
 std::string ChooseSettingsFilePath(const std::string& exeDir) {

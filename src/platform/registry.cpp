@@ -1,10 +1,9 @@
 #include "registry.h"
 
 #include <QDir>
-#include <QFile>
-#include <algorithm>
 
 #include "files.h"
+#include "registration_files.h"
 
 namespace platform {
 
@@ -103,8 +102,14 @@ QString DecodeFile(const QByteArray& bytes) {
   return QString::fromUtf8(bytes);
 }
 
-QStringList ColonSeparated(const QByteArray& value) {
-  return QString::fromLocal8Bit(value).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+// The absolute entries of a colon-separated list of folders.
+QStringList AbsoluteFolders(const QByteArray& value) {
+  QStringList folders;
+  for (const QString& entry :
+       QString::fromLocal8Bit(value).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    if (QDir::isAbsolutePath(entry)) folders << entry;
+  }
+  return folders;
 }
 
 // An XDG variable, or its default when unset or empty.
@@ -117,24 +122,26 @@ QByteArray XdgVariable(const char* name, const QByteArray& fallback) {
 
 ClassRegistry ClassRegistry::FromFolders(const QStringList& folders) {
   ClassRegistry registry;
-  for (const QString& folder : folders) {
-    const QDir dir(folder);
-    QStringList names =
-        dir.entryList({QStringLiteral("*.reg")}, QDir::Files | QDir::Readable | QDir::CaseSensitive,
-                      QDir::NoSort);
-    std::sort(names.begin(), names.end());
-    for (const QString& name : names) {
-      QFile file(dir.filePath(name));
-      if (!file.open(QIODevice::ReadOnly)) continue;
-      registry.AddText(DecodeFile(file.readAll()), dir.absolutePath());
-    }
+  for (const RegistrationFile& file : ReadRegistrationFiles(folders)) {
+    registry.AddFile(file.bytes, file.folder);
   }
   return registry;
 }
 
+const ClassRegistry& ClassRegistry::Installed() {
+  static QStringList readFolders;
+  static std::optional<ClassRegistry> installed;
+  QStringList folders = DefaultFolders();
+  if (!installed || folders != readFolders) {
+    installed = FromFolders(folders);
+    readFolders = std::move(folders);
+  }
+  return *installed;
+}
+
 QStringList ClassRegistry::DefaultFolders() {
   const QByteArray fromEnvironment = qgetenv("PELORANE_CLASSES");
-  if (!fromEnvironment.isEmpty()) return ColonSeparated(fromEnvironment);
+  if (!fromEnvironment.isEmpty()) return AbsoluteFolders(fromEnvironment);
 
   const QString suffix = QStringLiteral("/pelorane/classes");
   QStringList folders;
@@ -145,14 +152,19 @@ QStringList ClassRegistry::DefaultFolders() {
   // Later folders take precedence: the user's own data over the system's, and the system's
   // data folders in the order of their precedence.
   const QStringList dataDirs =
-      ColonSeparated(XdgVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
+      AbsoluteFolders(XdgVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
   for (auto dataDir = dataDirs.rbegin(); dataDir != dataDirs.rend(); ++dataDir) {
     folders << *dataDir + suffix;
   }
-  folders << QString::fromLocal8Bit(
-                 XdgVariable("XDG_DATA_HOME", qgetenv("HOME") + "/.local/share")) +
-                 suffix;
+  QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  if (!dataHome.startsWith('/')) dataHome = qgetenv("HOME") + "/.local/share";
+  // A relative HOME makes no folder either.
+  if (dataHome.startsWith('/')) folders << QString::fromLocal8Bit(dataHome) + suffix;
   return folders;
+}
+
+void ClassRegistry::AddFile(const QByteArray& bytes, const QString& sourceFolder) {
+  AddText(DecodeFile(bytes), sourceFolder);
 }
 
 void ClassRegistry::AddText(const QString& text, const QString& sourceFolder) {
@@ -192,7 +204,7 @@ std::optional<RegistryValue> ClassRegistry::Value(const QString& path, const QSt
   return value->second;
 }
 
-// An open key remembers only its path; every open reads the files anew.
+// An open key remembers only its path.
 struct RegistryKey {
   QString path;
 };
@@ -209,7 +221,7 @@ LONG RegOpenKeyExA(HKEY root, const char* subKey, DWORD, REGSAM, HKEY* result) {
   if (root == nullptr) return ERROR_INVALID_HANDLE;
   const QString path = NormalisedPath(root->path + QLatin1Char('\\') +
                                       QString::fromLocal8Bit(subKey == nullptr ? "" : subKey));
-  if (!ClassRegistry::FromFolders(ClassRegistry::DefaultFolders()).KeyExists(path)) {
+  if (!ClassRegistry::Installed().KeyExists(path)) {
     return ERROR_FILE_NOT_FOUND;
   }
   *result = new RegistryKey{path};

@@ -22,16 +22,26 @@ struct RegistryValue {
 class ClassRegistry {
  public:
   // Reads every "*.reg" file of each folder, folders in the given order, files in name order;
-  // a later file adds to (and may overwrite values of) the earlier ones. Missing folders and
-  // unreadable files are skipped.
+  // a later file adds to (and may overwrite values of) the earlier ones. Which files are
+  // skipped, and the bounds, are those of ReadRegistrationFiles (registration_files.h).
   static ClassRegistry FromFolders(const QStringList& folders);
+
+  // The registrations of DefaultFolders(), read at the first call and kept for the run; read
+  // again only when those folders change (tests point PELORANE_CLASSES elsewhere). The
+  // reference is valid until the next call.
+  static const ClassRegistry& Installed();
 
   // The folders of PELORANE_CLASSES (colon-separated, empty entries skipped) when it is set
   // and not empty; otherwise
   // <executable directory>/../share/pelorane/classes, the pelorane/classes folder of each
   // $XDG_DATA_DIRS entry from the last to the first, and $XDG_DATA_HOME/pelorane/classes (with
   // the XDG defaults): in order of rising precedence, as later files override earlier ones.
+  // Relative entries are ignored, as the XDG rules say: they would depend on the current
+  // folder. A relative $XDG_DATA_HOME counts as unset.
   static QStringList DefaultFolders();
+
+  // Adds the keys and values of one file's bytes: UTF-8, or UTF-16 after its byte-order mark.
+  void AddFile(const QByteArray& bytes, const QString& sourceFolder);
 
   // Adds the keys and values of one file's text.
   void AddText(const QString& text, const QString& sourceFolder);
@@ -49,7 +59,7 @@ class ClassRegistry {
   std::map<QString, std::map<QString, RegistryValue>> keys_;
 };
 
-// Win32-style access, each open reading the registration files anew.
+// Win32-style access to the installed registrations (ClassRegistry::Installed()).
 struct RegistryKey;
 using HKEY = RegistryKey*;
 extern const HKEY HKEY_CLASSES_ROOT;

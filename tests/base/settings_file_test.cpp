@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,12 +12,17 @@
 
 #include <QByteArray>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "support/environment.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -120,7 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"HighBytes", "\xC3\xA9", 0}, ReadCase{"FortyDigits", std::string(40, '1'), 0},
         // Only 32 characters are read: the 33rd, a digit, does not count, nor do the letters.
         ReadCase{"CutAfter32", std::string(30, '0') + "123", 12},
-        ReadCase{"LettersBeyond32", std::string(31, '0') + "5xxxxxxxx", 5}));
+        ReadCase{"LettersBeyond32", std::string(31, '0') + "5xxxxxxxx", 5},
+        // Only the first kSettingsReadLimit bytes are read.
+        ReadCase{"WordEndingAtTheLimit", std::string(base::kSettingsReadLimit - 2, ' ') + "31", 31},
+        ReadCase{"WordCutByTheLimit", std::string(base::kSettingsReadLimit - 1, ' ') + "31", 3},
+        ReadCase{"WordBeyondTheLimit", std::string(base::kSettingsReadLimit, '\n') + "3", 0}));
 
 TEST_F(SettingsFileTest, MissingFileOrFolderReadsAsZero) {
   EXPECT_EQ(base::ReadSavedClient(Path("VRML.INI")), 0);
@@ -211,6 +221,136 @@ TEST_F(ChooseSettingsFilePathTest, SettingsFilePathIsKeptForTheRun) {
   qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Path("elsewhere")));
   EXPECT_EQ(&base::SettingsFilePath(), &first);
   EXPECT_EQ(base::SettingsFilePath(), first);
+}
+
+struct SpecialFileCase {
+  const char* name;
+  // Makes `path` stand for something else than a plain small file.
+  std::function<void(const std::string& path)> make;
+  std::int32_t expected;
+};
+
+void PrintTo(const SpecialFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SpecialSettingsFileTest : public SettingsFileTest,
+                                public testing::WithParamInterface<SpecialFileCase> {};
+
+TEST_P(SpecialSettingsFileTest, IsReadAtOnceOrNotAtAll) {
+  const std::string path = Path("VRML.INI");
+  GetParam().make(path);
+  const testing_support::Watchdog watchdog;
+  EXPECT_EQ(base::ReadSavedClient(path), GetParam().expected);
+}
+
+// A file of ten gibibytes that takes no room: `head` bytes, then zero bytes (blanks to the
+// reader), then `tail` at the very end.
+void WriteSparse(const std::string& path, const std::string& head, const std::string& tail) {
+  WriteBytes(path, head);
+  const off_t size = off_t{10} << 30;
+  ASSERT_EQ(truncate(path.c_str(), size - static_cast<off_t>(tail.size())), 0);
+  std::ofstream(path, std::ios::binary | std::ios::app) << tail;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SpecialSettingsFileTest,
+    testing::Values(
+        SpecialFileCase{"FifoWithoutWriter",
+                        [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+                        0},
+        SpecialFileCase{
+            "LinkToDevZero",
+            [](const std::string& path) { ASSERT_EQ(symlink("/dev/zero", path.c_str()), 0); }, 0},
+        SpecialFileCase{"LinkToARegularFile",
+                        [](const std::string& path) {
+                          WriteBytes(path + ".cible", "4\r\n");
+                          ASSERT_EQ(symlink((path + ".cible").c_str(), path.c_str()), 0);
+                        },
+                        4},
+        SpecialFileCase{"HugeSparseFile",
+                        [](const std::string& path) { WriteSparse(path, "3\r\n", "4"); }, 3},
+        SpecialFileCase{"HugeSparseFileOfBlanks",
+                        [](const std::string& path) { WriteSparse(path, "", "4"); }, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Keeps the process from growing any file beyond one byte, as a full disk would stop a write,
+// and puts the limit back at the end.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    // Past the limit a write fails with EFBIG instead of killing the process.
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit low = old_;
+    low.rlim_cur = 1;
+    setrlimit(RLIMIT_FSIZE, &low);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(SettingsFileTest, AWriteThatFailsLeavesTheOldFile) {
+  const std::string path = Path("VRML.INI");
+  WriteBytes(path, "3\r\n");
+  {
+    const FileSizeLimit full;
+    base::WriteSavedClient(path, 4);
+  }
+  EXPECT_EQ(ReadBytes(path), "3\r\n");
+  // Nothing of the failed attempt is left beside it.
+  EXPECT_EQ(FolderEntries(temp_.path().toStdString()), std::vector<std::string>{"VRML.INI"});
+
+  base::WriteSavedClient(path, 4);
+  EXPECT_EQ(ReadBytes(path), "4\r\n");
+  EXPECT_EQ(FolderEntries(temp_.path().toStdString()), std::vector<std::string>{"VRML.INI"});
+}
+
+TEST_F(SettingsFileTest, TheNewFileKeepsTheModeOfTheOld) {
+  const std::string path = Path("VRML.INI");
+  WriteBytes(path, "3\r\n");
+  ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+  base::WriteSavedClient(path, 2);
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadBytes(path), "2\r\n");
+}
+
+TEST_F(SettingsFileTest, WritingFollowsALinkToAFileAndLeavesPipesAlone) {
+  // A link to a settings file kept elsewhere: the file gets the new number, the link stays.
+  const std::string target = Path("ailleurs.ini");
+  WriteBytes(target, "1\r\n");
+  ASSERT_EQ(symlink(target.c_str(), Path("VRML.INI").c_str()), 0);
+  base::WriteSavedClient(Path("VRML.INI"), 2);
+  EXPECT_EQ(ReadBytes(target), "2\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("VRML.INI")));
+
+  // A pipe, in the file's place or behind a link, is not replaced (nor written: that would
+  // block without a reader).
+  ASSERT_EQ(mkfifo(Path("tube").c_str(), 0644), 0);
+  ASSERT_EQ(symlink(Path("tube").c_str(), Path("lien.ini").c_str()), 0);
+  const testing_support::Watchdog watchdog;
+  for (const char* name : {"tube", "lien.ini"}) {
+    base::WriteSavedClient(Path(name), 3);
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("tube"))) << name;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("lien.ini")));
 }
 
 }  // namespace

@@ -239,6 +239,8 @@ class Desktop:
         for folder in ("bin", "classes", "home", "config", "data", "cache", "runtime", "logs"):
             (self.root / folder).mkdir()
         os.chmod(self.root / "runtime", 0o700)
+        # Registrations that others may write are skipped, whatever the umask of the run.
+        os.chmod(self.root / "classes", 0o755)
         self.bin = self.root / "bin" / "pelorane"
         shutil.copy2(_required_env("PELORANE_BIN"), self.bin)
         # The test control is copied too, so a viewer run as another user can load it wherever
@@ -375,7 +377,9 @@ class Desktop:
             if name not in without_class:
                 lines += [f"[HKEY_CLASSES_ROOT\\CLSID\\{client.class_id}\\InprocServer32]",
                           f'@="{self.testcontrol}"', ""]
-        (self.root / "classes" / "clients.reg").write_text("\r\n".join(lines))
+        registration = self.root / "classes" / "clients.reg"
+        registration.write_text("\r\n".join(lines))
+        registration.chmod(0o644)
 
     def protect_bin(self):
         """Makes the executable's folder read-only for the viewer, as after a system-wide

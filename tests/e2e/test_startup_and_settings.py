@@ -2,6 +2,7 @@
 the settings file VRML.INI beside the executable."""
 
 import os
+import stat
 import time
 import unittest
 
@@ -73,6 +74,21 @@ class StartupTest(unittest.TestCase):
             viewer.quit()
             self.assertEqual(viewer.wait_exit(), 0)
             self.assertEqual(desk.user_ini_path().read_bytes(), b"4\r\n")
+
+    def test_settings_file_that_is_a_pipe_stops_neither_the_start_nor_the_close(self):
+        with Desktop() as desk:
+            desk.register("blaxxun", "pivoron")
+            os.mkfifo(desk.ini_path())
+            world = desk.world("maison.wrl")
+            viewer = desk.start(world)
+            # Nothing is read from the pipe: the first installed client is chosen.
+            self.assertEqual(viewer.wait_journal(2), [created("blaxxun"), ("put", f"1 {world}")])
+            main = viewer.main_window()
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the world's title")
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            # Nor is anything written into it or put in its place.
+            self.assertTrue(stat.S_ISFIFO(os.lstat(desk.ini_path()).st_mode))
 
     def test_closing_without_a_choice_writes_the_first_installed_client(self):
         with Desktop() as desk:

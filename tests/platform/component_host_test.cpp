@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -57,6 +58,13 @@ QString NonPluginLibrary() {
   Dl_info info{};
   if (dladdr(reinterpret_cast<void*>(&qVersion), &info) == 0 || !info.dli_fname) return {};
   return QFile::decodeName(info.dli_fname);
+}
+
+// A library built with the tests whose constructor journals its loading.
+QString NotAPlugin() {
+  return QFileInfo(Registrations::TestComponent())
+      .dir()
+      .filePath(QStringLiteral("libpelorane_notaplugin.so"));
 }
 
 // A Qt plug-in of another interface: the offscreen platform the tests run on.
@@ -221,6 +229,30 @@ TEST_F(ComponentHostTest, ARelativeLibraryIsTakenAgainstTheRegistrationFolder) {
   ASSERT_NE(control, nullptr);
   EXPECT_EQ(control->widget()->parentWidget(), &owner);
   EXPECT_EQ(Journal(), QStringList{QStringLiteral("create ") + kBlaxxun});
+}
+
+TEST_F(ComponentHostTest, ALibraryThatIsNoPluginOfOursIsNeverLoaded) {
+  const QString library = NotAPlugin();
+  ASSERT_TRUE(QFile::exists(library)) << library.toStdString();
+  registrations_.Write("plain.reg", Reg(kCosmo, library));
+  QWidget owner;
+  for (int attempt = 1; attempt <= 2; ++attempt) {
+    try {
+      platform::CoCreateControl(QString::fromLatin1(kCosmo), &owner);
+      ADD_FAILURE() << "the control was created";
+    } catch (const platform::EOleSysError& error) {
+      EXPECT_EQ(static_cast<std::uint32_t>(error.ErrorCode()), 0x80040111u);
+    }
+  }
+  const QByteArray name = QFile::encodeName(library);
+  EXPECT_EQ(dlopen(name.constData(), RTLD_NOW | RTLD_NOLOAD), nullptr);
+  EXPECT_TRUE(Journal().isEmpty()) << Journal().join('\n').toStdString();
+
+  // Loaded, the library does say so.
+  void* handle = dlopen(name.constData(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << dlerror();
+  EXPECT_EQ(Journal(), QStringList{QStringLiteral("loaded not-a-plugin")});
+  dlclose(handle);
 }
 
 TEST_F(ComponentHostTest, ClassIdsCompareWithoutRegardToCase) {

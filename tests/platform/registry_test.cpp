@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/files.h"
+#include "platform/registration_files.h"
 
 #include "support/environment.h"
 
@@ -215,6 +216,9 @@ TEST_F(ClassFoldersTest, ReadsUtf8WithAMarkAndUtf16) {
 TEST_F(ClassFoldersTest, DefaultFoldersFromPeloraneClasses) {
   qputenv("PELORANE_CLASSES", "/opt/a::/opt/b:");
   EXPECT_EQ(ClassRegistry::DefaultFolders(), QStringList({"/opt/a", "/opt/b"}));
+  // Relative entries would depend on the folder the program was started from.
+  qputenv("PELORANE_CLASSES", "classes:/opt/a:./b:../c:/opt/b:~/d");
+  EXPECT_EQ(ClassRegistry::DefaultFolders(), QStringList({"/opt/a", "/opt/b"}));
 }
 
 TEST_F(ClassFoldersTest, DefaultFoldersFromTheXdgVariables) {
@@ -236,13 +240,59 @@ TEST_F(ClassFoldersTest, DefaultFoldersFromTheXdgVariables) {
                          "/home/anne/.local/share/pelorane/classes"}));
 }
 
-TEST_F(ClassFoldersTest, RegOpenKeyExAReadsTheFoldersAtEachCall) {
+TEST_F(ClassFoldersTest, RelativeXdgEntriesAreIgnored) {
+  qunsetenv("PELORANE_CLASSES");
+  qputenv("HOME", "/home/anne");
+  const QString beside = QDir::cleanPath(QString::fromStdString(platform::ExeDir()) +
+                                         QStringLiteral("../share/pelorane/classes"));
+  qputenv("XDG_DATA_DIRS", "share:/opt/share:./data");
+  qputenv("XDG_DATA_HOME", "donnees");
+  EXPECT_EQ(ClassRegistry::DefaultFolders(),
+            QStringList({beside, "/opt/share/pelorane/classes",
+                         "/home/anne/.local/share/pelorane/classes"}));
+  // With no valid entry left, no system data folder is searched; a relative HOME gives no
+  // user folder either.
+  qputenv("XDG_DATA_DIRS", "share");
+  qputenv("HOME", "anne");
+  EXPECT_EQ(ClassRegistry::DefaultFolders(), QStringList({beside}));
+}
+
+TEST_F(ClassFoldersTest, RegistrationsInTheCurrentFolderAreNeverRead) {
+  // The folder a user starts the program from may hold anything, share/pelorane/classes too.
+  qunsetenv("PELORANE_CLASSES");
+  const QString planted = Folder(QStringLiteral("share/pelorane/classes"));
+  Write(planted, QStringLiteral("planted.reg"), DefaultValueFile("planted"));
+  Write(Folder(QStringLiteral("classes")), QStringLiteral("planted.reg"),
+        DefaultValueFile("planted"));
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(temp_.path()));
+  const auto plantedFound = [] {
+    return ClassRegistry::FromFolders(ClassRegistry::DefaultFolders())
+        .KeyExists(QStringLiteral("Pelorane.World"));
+  };
+  qputenv("XDG_DATA_HOME", "share");
+  for (const char* dataDirs : {"share", "share:/usr/share", "./share"}) {
+    qputenv("XDG_DATA_DIRS", dataDirs);
+    EXPECT_FALSE(plantedFound()) << dataDirs;
+  }
+  for (const char* classes : {"classes", "./classes:share/pelorane/classes"}) {
+    qputenv("PELORANE_CLASSES", classes);
+    EXPECT_FALSE(plantedFound()) << classes;
+  }
+  QDir::setCurrent(previous);
+  // The same files are read when named absolutely.
+  EXPECT_TRUE(ClassRegistry::FromFolders({planted}).KeyExists(QStringLiteral("Pelorane.World")));
+}
+
+TEST_F(ClassFoldersTest, RegOpenKeyExAReadsTheRegistrationsOnce) {
   const QString first = Folder(QStringLiteral("first"));
   const QString second = Folder(QStringLiteral("second"));
   qputenv("PELORANE_CLASSES", (first + QLatin1Char(':') + second).toLocal8Bit());
+  Write(first, QStringLiteral("other.reg"), "REGEDIT4\n[HKEY_CLASSES_ROOT\\Other]\n");
   Write(second, QStringLiteral("cosmo.reg"),
         "REGEDIT4\n[HKEY_CLASSES_ROOT\\CLSID\\{06646724-BCF3-11D0-9518-00C04FC2DD79}"
         "\\InprocServer32]\n");
+  const int readBefore = platform::RegistrationFilesRead();
 
   platform::HKEY key = nullptr;
   ASSERT_EQ(platform::RegOpenKeyExA(platform::HKEY_CLASSES_ROOT,
@@ -267,13 +317,24 @@ TEST_F(ClassFoldersTest, RegOpenKeyExAReadsTheFoldersAtEachCall) {
       platform::RegOpenKeyExA(platform::HKEY_CLASSES_ROOT, cortona, 0, platform::KEY_READ, &key),
       platform::ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(key, nullptr);
+  // Four opens, each file read once.
+  EXPECT_EQ(platform::RegistrationFilesRead() - readBefore, 2);
 
+  // A registration written later in the run is not seen: the files are read once.
   Write(first, QStringLiteral("cortona.reg"),
         "REGEDIT4\n[HKEY_CLASSES_ROOT\\CLSID\\{060990E0-1AF0-11D2-BC8B-00A0C9B61C54}]\n");
   EXPECT_EQ(
       platform::RegOpenKeyExA(platform::HKEY_CLASSES_ROOT, cortona, 0, platform::KEY_READ, &key),
+      platform::ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(platform::RegistrationFilesRead() - readBefore, 2);
+
+  // Other folders are other registrations, read afresh.
+  qputenv("PELORANE_CLASSES", first.toLocal8Bit());
+  EXPECT_EQ(
+      platform::RegOpenKeyExA(platform::HKEY_CLASSES_ROOT, cortona, 0, platform::KEY_READ, &key),
       platform::ERROR_SUCCESS);
   EXPECT_EQ(platform::RegCloseKey(key), platform::ERROR_SUCCESS);
+  EXPECT_EQ(platform::RegistrationFilesRead() - readBefore, 4);
 }
 
 TEST(RegistryHandleTest, InvalidHandlesAreRefused) {
