@@ -9,8 +9,9 @@ CameraMemory::~CameraMemory() {
 }
 
 CameraMemory& CameraMemory::shared() {
-  static CameraMemory memory;
-  return memory;
+  // Never destroyed: its camera is a Coin node, which must not outlive Coin at exit.
+  static auto* memory = new CameraMemory;
+  return *memory;
 }
 
 void CameraMemory::remember(const QString& world, const SoCamera* camera) {

@@ -64,8 +64,9 @@ class CoinControl : public Control {
   int loadNumber_ = 0;               // which put the load under way answers
   QString loadingPath_;
   QElapsedTimer loadClock_;
-  QTimer* progressTimer_ = nullptr;  // child of the window
-  PartWatch* partWatch_ = nullptr;   // likewise
+  // Children of the window, which the host may destroy before the control.
+  QPointer<QTimer> progressTimer_;
+  QPointer<PartWatch> partWatch_;
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;
