@@ -28,6 +28,7 @@ namespace {
 // A load shorter than this shows no progress: the figure would only flicker.
 constexpr qint64 kQuietLoadMs = 300;
 constexpr int kProgressEveryMs = 100;
+constexpr qint64 kSmallWorldBytes = 256 * 1024;
 
 QString shownName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -214,6 +215,16 @@ void CoinControl::load(const QString& source) {
   // A relative name is taken against the current folder of the moment of the put.
   loadingPath_ = QFileInfo(path).absoluteFilePath();
   const int number = ++loadNumber_;
+  // A small world of one file is read at once: its first frame then shows it, and a thread
+  // would only add a frame of the empty view before it.
+  if (QFileInfo(loadingPath_).size() < kSmallWorldBytes) {
+    WorldFiles files;
+    const std::shared_ptr<PreparedFile> world = files.prepare(loadingPath_, {}, 0);
+    if (world->scanned.inlineUrls.empty()) {
+      applyLoad(buildWorld(files, world));
+      return;
+    }
+  }
   load_ = std::make_unique<WorldLoad>(loadingPath_, container_, [this, number] {
     if (number == loadNumber_ && load_) finishLoad();
   });
@@ -237,6 +248,10 @@ void CoinControl::finishLoad() {
   progressTimer_->stop();
   ReadResult result = load_->finish();
   load_.reset();
+  applyLoad(std::move(result));
+}
+
+void CoinControl::applyLoad(ReadResult result) {
   const QString shown = shownName(loadingPath_);
   warnings_ = result.warnings;
   warnings_.removeDuplicates();

@@ -12,6 +12,7 @@
 
 #include "control_interface.h"
 #include "navigation.h"
+#include "world_reader.h"
 
 class QLabel;
 class QTimer;
@@ -39,6 +40,7 @@ class CoinControl : public Control {
  private:
   void load(const QString& source);
   void finishLoad();
+  void applyLoad(ReadResult result);
   void showProgress();
   void stopLoad();
   void show(SoSeparator* world, std::shared_ptr<const void> arrays);
