@@ -217,15 +217,16 @@ void CoinControl::load(const QString& source) {
   const int number = ++loadNumber_;
   // A small world of one file is read at once: its first frame then shows it, and a thread
   // would only add a frame of the empty view before it.
+  // One with parts is read on, by the thread, from what was read here.
+  WorldFiles files;
   if (QFileInfo(loadingPath_).size() < kSmallWorldBytes) {
-    WorldFiles files;
     const std::shared_ptr<PreparedFile> world = files.prepare(loadingPath_, {}, 0);
     if (world->scanned.inlineUrls.empty()) {
       applyLoad(buildWorld(files, world));
       return;
     }
   }
-  load_ = std::make_unique<WorldLoad>(loadingPath_, container_, [this, number] {
+  load_ = std::make_unique<WorldLoad>(loadingPath_, std::move(files), container_, [this, number] {
     if (number == loadNumber_ && load_) finishLoad();
   });
   loadClock_.start();

@@ -47,6 +47,12 @@ class WorldFiles {
 
   bool stopped() const;
 
+  // From now on `progress` hears of the world file and may stop the load.
+  WorldFiles& observedBy(LoadProgress* progress) {
+    progress_ = progress;
+    return *this;
+  }
+
  private:
   void readInlinesAhead(const std::shared_ptr<PreparedFile>& world);
 

@@ -7,8 +7,10 @@
 
 namespace pelorane::coin {
 
-WorldLoad::WorldLoad(const QString& path, QObject* context, std::function<void()> ready)
-    : thread_([this, path, context, ready = std::move(ready)] {
+WorldLoad::WorldLoad(const QString& path, WorldFiles files, QObject* context,
+                     std::function<void()> ready)
+    : files_(std::move(files.observedBy(&progress_))),
+      thread_([this, path, context, ready = std::move(ready)] {
         // Named, so profilers and debuggers tell it from the GUI thread.
         pthread_setname_np(pthread_self(), "pelorane-load");
         world_ = files_.prepareWorld(path);

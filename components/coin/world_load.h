@@ -17,9 +17,10 @@ namespace pelorane::coin {
 
 class WorldLoad {
  public:
-  // Starts reading `path`; `ready` runs later on `context`'s thread, once the files are read
-  // (or the load was stopped), unless `context` is gone by then.
-  WorldLoad(const QString& path, QObject* context, std::function<void()> ready);
+  // Starts reading `path`, with what `files` read of it already; `ready` runs later on
+  // `context`'s thread, once the files are read (or the load was stopped), unless `context`
+  // is gone by then.
+  WorldLoad(const QString& path, WorldFiles files, QObject* context, std::function<void()> ready);
   // Stops the reading and waits for its thread, which notices within a few milliseconds.
   ~WorldLoad();
   WorldLoad(const WorldLoad&) = delete;
@@ -33,7 +34,7 @@ class WorldLoad {
 
  private:
   LoadProgress progress_;
-  WorldFiles files_{&progress_};
+  WorldFiles files_;
   std::shared_ptr<PreparedFile> world_;
   std::thread thread_;
 };

@@ -15,7 +15,7 @@ PELORANE_PACKAGES=(
   libgtest-dev libgmock-dev
   xvfb xauth xdotool xclip openbox x11-utils imagemagick libgl1-mesa-dri
   fonts-dejavu-core xfonts-base qttranslations5-l10n
-  python3
+  python3 time
   lintian appstream desktop-file-utils shared-mime-info man-db groff-base
 )
 
