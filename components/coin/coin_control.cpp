@@ -19,7 +19,9 @@
 #include "coin_dispids.h"
 #include "part_watch.h"
 #include "scene_count.h"
+#include "script_world.h"
 #include "viewpoint_camera.h"
+#include "world_files.h"
 #include "world_load.h"
 
 namespace pelorane::coin {
@@ -117,6 +119,7 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
 CoinControl::~CoinControl() {
   stopLoad();
   destroyViewer();
+  scripts_.reset();
   if (scene_) scene_->unref();
   delete container_;
 }
@@ -152,6 +155,7 @@ void CoinControl::destroyViewer() {
   if (!viewer_) return;
   // Another client may take this world over where the user was.
   rememberCamera();
+  scripts_.reset();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
@@ -283,9 +287,20 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   // Home goes back to the world's start, even when the view is put back where the user was.
   viewer_->saveHomePosition();
   CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
+  scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
   scene_ = scene;
   sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
+  scripts_ = std::make_unique<ScriptWorld>(
+      world, worldPath_, [this](const QString& line) { addMessageLine(line); },
+      [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
+}
+
+// Until Anchors follow urls, a script's Browser.loadURL() puts the world file it names, as the
+// host would.
+void CoinControl::followUrl(const QString& url, const QString& baseFile) {
+  const QString path = resolveUrl(url, baseFile);
+  if (!path.isEmpty()) putProperty(kDispidSource, path, nullptr);
 }
 
 QString CoinControl::cameraText() const {
@@ -306,9 +321,12 @@ QString CoinControl::cameraText() const {
 }
 
 void CoinControl::partChanged(const QString& fileName) {
-  const QString line =
-      QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.").arg(fileName);
-  // Below a message already shown (a failed reload), not in its place.
+  addMessageLine(QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.")
+                     .arg(fileName));
+}
+
+void CoinControl::addMessageLine(const QString& line) {
+  // Below a message already shown (a failed reload, a script stopped), not in its place.
   if (!message_->isHidden() && !message_->text().startsWith(QLatin1String("Chargement"))) {
     if (!message_->text().contains(line)) showMessage(message_->text() + QLatin1Char('\n') + line);
   } else {

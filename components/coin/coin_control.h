@@ -24,6 +24,7 @@ namespace pelorane::coin {
 
 class ExposeWatch;
 class PartWatch;
+class ScriptWorld;
 class WorldLoad;
 
 class CoinControl : public Control {
@@ -46,6 +47,8 @@ class CoinControl : public Control {
   void show(SoSeparator* world, std::shared_ptr<const void> arrays);
   void showMessage(const QString& text);
   void partChanged(const QString& fileName);
+  void addMessageLine(const QString& line);
+  void followUrl(const QString& url, const QString& baseFile);
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
@@ -61,6 +64,7 @@ class CoinControl : public Control {
   QLabel* message_ = nullptr;                // child of the window, gone with it
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
   std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
+  std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
   QString source_;
   std::unique_ptr<WorldLoad> load_;  // the load under way, if any
   int loadNumber_ = 0;               // which put the load under way answers

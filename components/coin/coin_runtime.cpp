@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+#include "script_runtime.h"
 #include "world_reader.h"
 
 namespace pelorane::coin {
@@ -29,6 +30,7 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   if (!mainWindow) mainWindow = fallback = new QWidget;
   SoQt::init(mainWindow);
   installWorldReading();
+  installScripting();
 }
 
 }  // namespace pelorane::coin

@@ -11,7 +11,7 @@ namespace pelorane::coin {
 void preferRuntimeLibraryNames();
 
 // Initialises SoQt with the host's main window (it reuses the host's QApplication), then the
-// world reading hooks. Later calls do nothing.
+// world reading and script hooks. Later calls do nothing.
 void ensureCoinRuntime(QWidget* mainWindow);
 
 }  // namespace pelorane::coin

@@ -1,0 +1,267 @@
+#include "script_values.h"
+
+#include <Inventor/fields/SoMFColor.h>
+#include <Inventor/fields/SoMFFloat.h>
+#include <Inventor/fields/SoMFInt32.h>
+#include <Inventor/fields/SoMFNode.h>
+#include <Inventor/fields/SoMFRotation.h>
+#include <Inventor/fields/SoMFString.h>
+#include <Inventor/fields/SoMFTime.h>
+#include <Inventor/fields/SoMFVec2f.h>
+#include <Inventor/fields/SoMFVec3f.h>
+#include <Inventor/fields/SoSFBool.h>
+#include <Inventor/fields/SoSFColor.h>
+#include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFInt32.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/fields/SoSFRotation.h>
+#include <Inventor/fields/SoSFString.h>
+#include <Inventor/fields/SoSFTime.h>
+#include <Inventor/fields/SoSFVec2f.h>
+#include <Inventor/fields/SoSFVec3f.h>
+#include <Inventor/nodes/SoNode.h>
+
+#include <QJSEngine>
+#include <cmath>
+#include <vector>
+
+namespace pelorane::coin {
+namespace {
+
+// Numbers from an SFVec3f or any object or array indexed 0, 1, 2...
+bool numbers(const QJSValue& value, float* out, int count) {
+  if (!value.isObject()) return false;
+  for (int i = 0; i < count; ++i) {
+    const double number = value.property(static_cast<quint32>(i)).toNumber();
+    if (!std::isfinite(number)) return false;
+    out[i] = static_cast<float>(number);
+  }
+  return true;
+}
+
+QJSValue make(QJSEngine& engine, const char* type, const float* v, int count) {
+  QJSValueList args;
+  for (int i = 0; i < count; ++i) args << QJSValue(static_cast<double>(v[i]));
+  return engine.globalObject().property(QLatin1String(type)).callAsConstructor(args);
+}
+
+// One value of each field type, to and from the script. The overloads tell the types apart
+// (SbColor from SbVec3f, SbTime from double).
+struct Convert {
+  ScriptValues& values;
+
+  QJSValue to(bool v) const { return QJSValue(v); }
+  QJSValue to(int32_t v) const { return QJSValue(static_cast<int>(v)); }
+  QJSValue to(float v) const { return QJSValue(static_cast<double>(v)); }
+  QJSValue to(const SbTime& v) const { return QJSValue(v.getValue()); }
+  QJSValue to(const SbString& v) const { return QJSValue(QString::fromUtf8(v.getString())); }
+  QJSValue to(const SbVec2f& v) const { return make(values.engine(), "SFVec2f", v.getValue(), 2); }
+  QJSValue to(const SbVec3f& v) const { return make(values.engine(), "SFVec3f", v.getValue(), 3); }
+  QJSValue to(const SbColor& v) const { return make(values.engine(), "SFColor", v.getValue(), 3); }
+  QJSValue to(const SbRotation& v) const {
+    SbVec3f axis;
+    float angle = 0;
+    v.getValue(axis, angle);
+    const float all[] = {axis[0], axis[1], axis[2], angle};
+    return make(values.engine(), "SFRotation", all, 4);
+  }
+  QJSValue to(SoNode* v) const { return values.wrap(v); }
+
+  bool from(const QJSValue& j, bool& v) const { return v = j.toBool(), true; }
+  bool from(const QJSValue& j, int32_t& v) const {
+    v = j.toInt();
+    return std::isfinite(j.toNumber());
+  }
+  bool from(const QJSValue& j, float& v) const {
+    v = static_cast<float>(j.toNumber());
+    return std::isfinite(v);
+  }
+  bool from(const QJSValue& j, SbTime& v) const {
+    v = SbTime(j.toNumber());
+    return std::isfinite(j.toNumber());
+  }
+  bool from(const QJSValue& j, SbString& v) const {
+    v = SbString(j.toString().toUtf8().constData());
+    return true;
+  }
+  bool from(const QJSValue& j, SbVec2f& v) const {
+    float all[2];
+    return numbers(j, all, 2) && (v.setValue(all), true);
+  }
+  bool from(const QJSValue& j, SbVec3f& v) const {
+    float all[3];
+    return numbers(j, all, 3) && (v.setValue(all), true);
+  }
+  bool from(const QJSValue& j, SbColor& v) const {
+    float all[3];
+    return numbers(j, all, 3) && (v.setValue(all), true);
+  }
+  bool from(const QJSValue& j, SbRotation& v) const {
+    float all[4];
+    if (!numbers(j, all, 4)) return false;
+    v.setValue(SbVec3f(all[0], all[1], all[2]), all[3]);
+    return true;
+  }
+  bool from(const QJSValue& j, SoNode*& v) const {
+    v = ScriptValues::unwrap(j);
+    return v || j.isNull() || j.isUndefined();
+  }
+};
+
+template <class SF, class Value>
+QJSValue singleTo(const Convert& c, const SoField& f, const char*) {
+  // Coin's SFBool holds an int.
+  return c.to(static_cast<Value>(static_cast<const SF&>(f).getValue()));
+}
+
+template <class SF, class Value>
+bool singleFrom(const Convert& c, const QJSValue& j, SoField& f) {
+  Value v{};
+  if (!c.from(j, v)) return false;
+  static_cast<SF&>(f).setValue(v);
+  return true;
+}
+
+template <class MF>
+QJSValue arrayTo(const Convert& c, const SoField& f, const char* type) {
+  const auto& field = static_cast<const MF&>(f);
+  QJSValue array =
+      c.values.engine().globalObject().property(QLatin1String(type)).callAsConstructor();
+  for (int i = 0; i < field.getNum(); ++i)
+    array.setProperty(static_cast<quint32>(i), c.to(field[i]));
+  return array;
+}
+
+// A single value is taken for an array of one, as browsers do.
+template <class MF, class Value>
+bool arrayFrom(const Convert& c, const QJSValue& j, SoField& f) {
+  // Arrays as the script holds them may be proxies, which are not arrays to Qt.
+  const bool single =
+      !j.isArray() && !(j.isObject() && j.property(QStringLiteral("length")).isNumber());
+  const int count = single ? 1 : std::max(0, j.property(QStringLiteral("length")).toInt());
+  std::vector<Value> items(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const QJSValue item = single ? j : j.property(static_cast<quint32>(i));
+    if (!c.from(item, items[static_cast<std::size_t>(i)])) return false;
+  }
+  auto& field = static_cast<MF&>(f);
+  // One notification for the whole array.
+  field.enableNotify(false);
+  field.setNum(count);
+  for (int i = 0; i < count; ++i) field.set1Value(i, items[static_cast<std::size_t>(i)]);
+  field.enableNotify(true);
+  field.touch();
+  return true;
+}
+
+struct Kind {
+  SoType type;
+  const char* arrayClass;  // the script's class of an MF type
+  QJSValue (*to)(const Convert&, const SoField&, const char*);
+  bool (*from)(const Convert&, const QJSValue&, SoField&);
+};
+
+template <class SF, class Value>
+Kind single() {
+  return {SF::getClassTypeId(), nullptr, &singleTo<SF, Value>, &singleFrom<SF, Value>};
+}
+
+template <class MF, class Value>
+Kind array(const char* arrayClass) {
+  return {MF::getClassTypeId(), arrayClass, &arrayTo<MF>, &arrayFrom<MF, Value>};
+}
+
+const Kind* kindOf(const SoField& field) {
+  static const std::vector<Kind> kinds = {
+      single<SoSFBool, bool>(),
+      single<SoSFInt32, int32_t>(),
+      single<SoSFFloat, float>(),
+      single<SoSFTime, SbTime>(),
+      single<SoSFString, SbString>(),
+      single<SoSFVec2f, SbVec2f>(),
+      single<SoSFVec3f, SbVec3f>(),
+      single<SoSFColor, SbColor>(),
+      single<SoSFRotation, SbRotation>(),
+      single<SoSFNode, SoNode*>(),
+      array<SoMFInt32, int32_t>("MFInt32"),
+      array<SoMFFloat, float>("MFFloat"),
+      array<SoMFTime, SbTime>("MFTime"),
+      array<SoMFString, SbString>("MFString"),
+      array<SoMFVec2f, SbVec2f>("MFVec2f"),
+      array<SoMFVec3f, SbVec3f>("MFVec3f"),
+      array<SoMFColor, SbColor>("MFColor"),
+      array<SoMFRotation, SbRotation>("MFRotation"),
+      array<SoMFNode, SoNode*>("MFNode"),
+  };
+  for (const Kind& kind : kinds) {
+    if (field.getTypeId() == kind.type) return &kind;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ScriptValues::ScriptValues(QJSEngine& engine) : engine_(engine) {}
+
+QJSValue ScriptValues::toScript(const SoField& field) {
+  const Kind* kind = kindOf(field);
+  return kind ? kind->to(Convert{*this}, field, kind->arrayClass) : QJSValue();
+}
+
+bool ScriptValues::fromScript(const QJSValue& value, SoField& field) {
+  const Kind* kind = kindOf(field);
+  return kind && kind->from(Convert{*this}, value, field);
+}
+
+QJSValue ScriptValues::wrap(SoNode* node) {
+  if (!node) return QJSValue(QJSValue::NullValue);
+  if (const auto known = wrapped_.find(node); known != wrapped_.end()) return known->second;
+  const QJSValue handle = engine_.newQObject(new ScriptNode(node, *this));
+  QJSValue object = engine_.globalObject().property(QStringLiteral("__wrapNode")).call({handle});
+  wrapped_.emplace(node, object);
+  return object;
+}
+
+SoNode* ScriptValues::unwrap(const QJSValue& value) {
+  if (!value.isObject()) return nullptr;
+  const auto* handle =
+      qobject_cast<ScriptNode*>(value.property(QStringLiteral("__handle")).toQObject());
+  return handle ? handle->node() : nullptr;
+}
+
+ScriptNode::ScriptNode(SoNode* node, ScriptValues& values) : node_(node), values_(values) {
+  node_->ref();
+}
+
+ScriptNode::~ScriptNode() { node_->unref(); }
+
+SoField* ScriptNode::field(const QString& name) const {
+  if (SoField* found = node_->getField(SbName(name.toUtf8().constData()))) return found;
+  QString plain = name;
+  if (plain.startsWith(QLatin1String("set_")))
+    plain.remove(0, 4);
+  else if (plain.endsWith(QLatin1String("_changed")))
+    plain.chop(8);
+  else
+    return nullptr;
+  return node_->getField(SbName(plain.toUtf8().constData()));
+}
+
+QJSValue ScriptNode::get(const QString& name) const {
+  const SoField* found = field(name);
+  return found ? values_.toScript(*found) : QJSValue();
+}
+
+bool ScriptNode::set(const QString& name, const QJSValue& value) {
+  SoField* found = field(name);
+  return found && values_.fromScript(value, *found);
+}
+
+QString ScriptNode::typeName() const {
+  QString name = QString::fromLatin1(node_->getTypeId().getName().getString());
+  // Coin names its VRML97 nodes VRMLTransform, VRMLScript...
+  if (name.startsWith(QLatin1String("VRML"))) name.remove(0, 4);
+  return name;
+}
+
+}  // namespace pelorane::coin

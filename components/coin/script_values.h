@@ -1,0 +1,68 @@
+// The values of VRML fields as a script sees them, and back: booleans, numbers and strings as
+// themselves, vectors, colours and rotations as the SFVec3f, SFColor... objects, nodes as
+// objects whose fields are read and written by name, arrays as the MF classes.
+#pragma once
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <unordered_map>
+
+class QJSEngine;
+class SoField;
+class SoNode;
+
+namespace pelorane::coin {
+
+class ScriptValues;
+
+// A node as scripts hold it; keeps the node alive as long as the engine holds it.
+class ScriptNode : public QObject {
+  Q_OBJECT
+ public:
+  ScriptNode(SoNode* node, ScriptValues& values);
+  ~ScriptNode() override;
+  ScriptNode(const ScriptNode&) = delete;
+  ScriptNode& operator=(const ScriptNode&) = delete;
+
+  SoNode* node() const { return node_; }
+
+  // A field, eventIn or eventOut by its VRML name ("set_x" and "x_changed" name "x" too);
+  // undefined when the node has none of that name.
+  Q_INVOKABLE QJSValue get(const QString& name) const;
+  // False when the node has no such field or the value does not fit its type.
+  Q_INVOKABLE bool set(const QString& name, const QJSValue& value);
+  Q_INVOKABLE QString typeName() const;
+
+ private:
+  SoField* field(const QString& name) const;
+
+  SoNode* node_;
+  ScriptValues& values_;
+};
+
+class ScriptValues {
+ public:
+  // `engine` has evaluated the prelude.
+  explicit ScriptValues(QJSEngine& engine);
+  ScriptValues(const ScriptValues&) = delete;
+  ScriptValues& operator=(const ScriptValues&) = delete;
+
+  // Undefined for a field type scripts do not see (SFImage).
+  QJSValue toScript(const SoField& field);
+  // Sets the field to a script's value; false, leaving it unchanged, when the value does not
+  // fit the field's type.
+  bool fromScript(const QJSValue& value, SoField& field);
+
+  // The same object each time for the same node.
+  QJSValue wrap(SoNode* node);
+  static SoNode* unwrap(const QJSValue& value);
+
+  QJSEngine& engine() { return engine_; }
+
+ private:
+  QJSEngine& engine_;
+  std::unordered_map<SoNode*, QJSValue> wrapped_;
+};
+
+}  // namespace pelorane::coin
