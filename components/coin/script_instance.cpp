@@ -108,7 +108,7 @@ void ScriptInstance::start() {
   state_ = State::Stopped;
   const ScriptSource source = scriptSource(urlsOf(*node_), namingFile_);
   file_ = source.file;
-  if (source.text.isEmpty()) {
+  if (!source.problem.isEmpty()) {
     sensors_.clear();
     pending_.clear();
     qWarning("%s : ignoré, %s", qUtf8Printable(shownName()), qUtf8Printable(source.problem));

@@ -25,13 +25,17 @@ ScriptSource scriptSource(const QStringList& urls, const QString& namingFile) {
   ScriptSource source;
   for (const QString& given : urls) {
     const QString url = given.trimmed();
-    if (inlineCode(url, &source.text)) return source;
+    if (inlineCode(url, &source.text)) {
+      source.problem.clear();
+      return source;
+    }
     const QString path = resolveUrl(url, namingFile);
     if (path.isEmpty() || !path.endsWith(QLatin1String(".js"), Qt::CaseInsensitive)) continue;
     QString reason;
     if (const auto bytes = readRegularFile(path, &reason, nullptr, kMaxScriptBytes)) {
       source.text = QString::fromUtf8(bytes->data(), static_cast<int>(bytes->size()));
       source.file = path;
+      source.problem.clear();
       return source;
     }
     source.problem = QStringLiteral("%1 : %2").arg(QFileInfo(path).fileName(), reason);

@@ -12,9 +12,9 @@ namespace pelorane::coin {
 inline constexpr std::size_t kMaxScriptBytes = std::size_t{1} << 20;
 
 struct ScriptSource {
-  QString text;     // the code; empty when no url could be run
+  QString text;     // the code
   QString file;     // the .js file it was read from, absolute; empty for inline code
-  QString problem;  // why nothing could be run, in French
+  QString problem;  // why no url could be run, in French; empty when one can
 };
 
 // Inline code follows "javascript:", "vrmlscript:" or "ecmascript:". A file url is taken

@@ -40,7 +40,9 @@ class ScriptValuesTest : public ::testing::Test {
 
   static std::unique_ptr<SoField> field(const char* type, const char* text) {
     std::unique_ptr<SoField> made(static_cast<SoField*>(SoType::fromName(type).createInstance()));
-    if (*text) EXPECT_TRUE(made->set(text)) << type << " " << text;
+    if (*text) {
+      EXPECT_TRUE(made->set(text)) << type << " " << text;
+    }
     return made;
   }
 

@@ -1,0 +1,84 @@
+// Scripts in the control the viewer hosts: a script that fails says so in the band, with its
+// line, and the world stays; one that never returns is interrupted and the control goes on.
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include "coin_dispids.h"
+#include "component_fixture.h"
+
+namespace pelorane::coin::test {
+namespace {
+
+// A box whose colour a TimeSensor-driven script sets; `code` is the script's.
+QByteArray scriptedWorld(const char* code) {
+  return QByteArray(
+             "#VRML V2.0 utf8\n"
+             "Shape { appearance Appearance { material DEF M Material { } } geometry Box { } }\n"
+             "DEF T TimeSensor { loop TRUE }\n"
+             "DEF S Script {\n  eventIn SFFloat set_fraction\n  eventOut SFColor colour\n"
+             "  url \"javascript:\n") +
+         code +
+         "\"\n}\nROUTE T.fraction_changed TO S.set_fraction\nROUTE S.colour TO "
+         "M.set_diffuseColor\n";
+}
+
+class ScriptsInControlTest : public ComponentTest {
+ protected:
+  // Lets the control run its scene until `done`, for at most a few seconds.
+  template <typename Done>
+  static bool runUntil(Done done) {
+    QElapsedTimer clock;
+    clock.start();
+    constexpr qint64 kPatienceMs = 5000;
+    while (!done() && clock.elapsed() < kPatienceMs)
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+};
+
+TEST_F(ScriptsInControlTest, AFailingScriptShowsItsLineInTheBandAndTheWorldStays) {
+  control_.reset(create(kCosmo));
+  put(control_.get(),
+      writeWorld(QStringLiteral("faute.wrl"),
+                 scriptedWorld("function set_fraction(f) {\n  colour = nothing;\n}")));
+  ASSERT_TRUE(runUntil([&] { return !message(control_.get()).isEmpty(); }));
+  const QString text = message(control_.get());
+  EXPECT_TRUE(text.contains(QStringLiteral("Script « S », ligne 3 : ReferenceError")))
+      << qPrintable(text);
+  EXPECT_EQ(shapes(control_.get()), 1);
+  // The next world starts with a clean band.
+  put(control_.get(), writeWorld(QStringLiteral("bon.wrl"), scriptedWorld("")));
+  EXPECT_EQ(message(control_.get()), QString());
+}
+
+TEST_F(ScriptsInControlTest, AnEndlessScriptIsInterruptedAndTheControlGoesOn) {
+  control_.reset(create(kBlaxxun));
+  put(control_.get(), writeWorld(QStringLiteral("boucle.wrl"),
+                                 scriptedWorld("function set_fraction(f) { for (;;) { } }")));
+  ASSERT_TRUE(runUntil([&] { return !message(control_.get()).isEmpty(); }));
+  EXPECT_TRUE(message(control_.get()).contains(QStringLiteral("interrompu")))
+      << qPrintable(message(control_.get()));
+  const QString next =
+      writeWorld(QStringLiteral("suite.wrl"),
+                 "#VRML V2.0 utf8\nShape { geometry Box { } }\nShape { geometry Cone { } }\n");
+  put(control_.get(), next);
+  EXPECT_EQ(shapes(control_.get()), 2);
+  EXPECT_EQ(control_->property(kDispidWorldPath).toString(), next);
+}
+
+// Until Anchors follow urls themselves, a script's loadURL puts the world it names.
+TEST_F(ScriptsInControlTest, LoadUrlFromAScriptShowsTheWorldItNames) {
+  const QString second = writeWorld(QStringLiteral("mondes/deux.wrl"),
+                                    "#VRML V2.0 utf8\nShape { geometry Sphere { } }\n");
+  control_.reset(create(kPivoron));
+  put(control_.get(),
+      writeWorld(QStringLiteral("mondes/un.wrl"),
+                 scriptedWorld("function initialize() {\n"
+                               "  Browser.loadURL(new MFString('deux.wrl'), new MFString());\n"
+                               "}")));
+  EXPECT_TRUE(runUntil([&] { return control_->property(kDispidWorldPath).toString() == second; }));
+  EXPECT_EQ(message(control_.get()), QString());
+}
+
+}  // namespace
+}  // namespace pelorane::coin::test
