@@ -184,14 +184,16 @@ bool ScriptInstance::call(const char* function, const QJSValueList& arguments) {
 }
 
 void ScriptInstance::sendEventOuts() {
-  const QJSValue values = scope_.property(QStringLiteral("__values"));
-  QJSValue assigned = scope_.property(QStringLiteral("__assigned"));
+  if (values_.isUndefined()) {
+    values_ = scope_.property(QStringLiteral("__values"));
+    assigned_ = scope_.property(QStringLiteral("__assigned"));
+  }
   for (const SbName& name : eventOuts_) {
     const QString key = QString::fromLatin1(name.getString());
-    const QJSValue value = values.property(key);
+    const QJSValue value = values_.property(key);
     SoField* field = node_->getField(name);
-    if (assigned.property(key).toBool()) {
-      assigned.setProperty(key, false);
+    if (assigned_.property(key).toBool()) {
+      assigned_.setProperty(key, false);
       if (!world_.values().fromScript(value, *field))
         qWarning("%s : valeur de type incorrect pour « %s »", qUtf8Printable(shownName()),
                  name.getString());

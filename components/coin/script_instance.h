@@ -60,6 +60,8 @@ class ScriptInstance {
   State state_ = State::Waiting;
   QJSValue scope_;
   QJSValue functions_;
+  QJSValue values_;    // the scope's values of its fields and eventOuts by name
+  QJSValue assigned_;  // the names assigned since they were last sent
   std::vector<std::unique_ptr<SoFieldSensor>> sensors_;  // one per eventIn
   std::vector<Event> pending_;
   std::vector<SbName> eventOuts_;

@@ -23,26 +23,31 @@
 
 #include <QJSEngine>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 namespace pelorane::coin {
 namespace {
 
-// Numbers from an SFVec3f or any object or array indexed 0, 1, 2...
-bool numbers(const QJSValue& value, float* out, int count) {
+// Numbers from an SFVec3f, SFColor... by the names of its components, or from any object or
+// array indexed 0, 1, 2... The names are the quicker: the indexes are accessors.
+bool numbers(const QJSValue& value, float* out, std::initializer_list<const char*> names) {
   if (!value.isObject()) return false;
-  for (int i = 0; i < count; ++i) {
-    const double number = value.property(static_cast<quint32>(i)).toNumber();
+  const bool named = value.property(QLatin1String(*names.begin())).isNumber();
+  quint32 i = 0;
+  for (const char* name : names) {
+    const double number =
+        (named ? value.property(QLatin1String(name)) : value.property(i)).toNumber();
     if (!std::isfinite(number)) return false;
-    out[i] = static_cast<float>(number);
+    out[i++] = static_cast<float>(number);
   }
   return true;
 }
 
-QJSValue make(QJSEngine& engine, const char* type, const float* v, int count) {
+QJSValue make(QJSValue& type, const float* v, int count) {
   QJSValueList args;
   for (int i = 0; i < count; ++i) args << QJSValue(static_cast<double>(v[i]));
-  return engine.globalObject().property(QLatin1String(type)).callAsConstructor(args);
+  return type.callAsConstructor(args);
 }
 
 // One value of each field type, to and from the script. The overloads tell the types apart
@@ -55,15 +60,15 @@ struct Convert {
   QJSValue to(float v) const { return QJSValue(static_cast<double>(v)); }
   QJSValue to(const SbTime& v) const { return QJSValue(v.getValue()); }
   QJSValue to(const SbString& v) const { return QJSValue(QString::fromUtf8(v.getString())); }
-  QJSValue to(const SbVec2f& v) const { return make(values.engine(), "SFVec2f", v.getValue(), 2); }
-  QJSValue to(const SbVec3f& v) const { return make(values.engine(), "SFVec3f", v.getValue(), 3); }
-  QJSValue to(const SbColor& v) const { return make(values.engine(), "SFColor", v.getValue(), 3); }
+  QJSValue to(const SbVec2f& v) const { return make(values.type("SFVec2f"), v.getValue(), 2); }
+  QJSValue to(const SbVec3f& v) const { return make(values.type("SFVec3f"), v.getValue(), 3); }
+  QJSValue to(const SbColor& v) const { return make(values.type("SFColor"), v.getValue(), 3); }
   QJSValue to(const SbRotation& v) const {
     SbVec3f axis;
     float angle = 0;
     v.getValue(axis, angle);
     const float all[] = {axis[0], axis[1], axis[2], angle};
-    return make(values.engine(), "SFRotation", all, 4);
+    return make(values.type("SFRotation"), all, 4);
   }
   QJSValue to(SoNode* v) const { return values.wrap(v); }
 
@@ -86,19 +91,19 @@ struct Convert {
   }
   bool from(const QJSValue& j, SbVec2f& v) const {
     float all[2];
-    return numbers(j, all, 2) && (v.setValue(all), true);
+    return numbers(j, all, {"x", "y"}) && (v.setValue(all), true);
   }
   bool from(const QJSValue& j, SbVec3f& v) const {
     float all[3];
-    return numbers(j, all, 3) && (v.setValue(all), true);
+    return numbers(j, all, {"x", "y", "z"}) && (v.setValue(all), true);
   }
   bool from(const QJSValue& j, SbColor& v) const {
     float all[3];
-    return numbers(j, all, 3) && (v.setValue(all), true);
+    return numbers(j, all, {"r", "g", "b"}) && (v.setValue(all), true);
   }
   bool from(const QJSValue& j, SbRotation& v) const {
     float all[4];
-    if (!numbers(j, all, 4)) return false;
+    if (!numbers(j, all, {"x", "y", "z", "angle"})) return false;
     v.setValue(SbVec3f(all[0], all[1], all[2]), all[3]);
     return true;
   }
@@ -125,8 +130,7 @@ bool singleFrom(const Convert& c, const QJSValue& j, SoField& f) {
 template <class MF>
 QJSValue arrayTo(const Convert& c, const SoField& f, const char* type) {
   const auto& field = static_cast<const MF&>(f);
-  QJSValue array =
-      c.values.engine().globalObject().property(QLatin1String(type)).callAsConstructor();
+  QJSValue array = c.values.type(type).callAsConstructor();
   for (int i = 0; i < field.getNum(); ++i)
     array.setProperty(static_cast<quint32>(i), c.to(field[i]));
   return array;
@@ -202,6 +206,12 @@ const Kind* kindOf(const SoField& field) {
 }  // namespace
 
 ScriptValues::ScriptValues(QJSEngine& engine) : engine_(engine) {}
+
+QJSValue& ScriptValues::type(const char* name) {
+  auto [known, added] = types_.try_emplace(name);
+  if (added) known->second = engine_.globalObject().property(QLatin1String(name));
+  return known->second;
+}
 
 QJSValue ScriptValues::toScript(const SoField& field) {
   const Kind* kind = kindOf(field);

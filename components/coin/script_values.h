@@ -6,6 +6,8 @@
 #include <QJSValue>
 #include <QObject>
 #include <QString>
+#include <map>
+#include <string>
 #include <unordered_map>
 
 class QJSEngine;
@@ -59,10 +61,13 @@ class ScriptValues {
   static SoNode* unwrap(const QJSValue& value);
 
   QJSEngine& engine() { return engine_; }
+  // The script's class of that name (SFVec3f, MFNode...).
+  QJSValue& type(const char* name);
 
  private:
   QJSEngine& engine_;
   std::unordered_map<SoNode*, QJSValue> wrapped_;
+  std::map<std::string, QJSValue, std::less<>> types_;
 };
 
 }  // namespace pelorane::coin

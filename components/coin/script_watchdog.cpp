@@ -17,13 +17,11 @@ ScriptWatchdog::~ScriptWatchdog() {
 
 void ScriptWatchdog::arm(std::chrono::milliseconds bound) {
   if (depth_++ > 0) return;
-  {
-    const std::lock_guard lock(mutex_);
-    armed_ = true;
-    fired_ = false;
-    deadline_ = std::chrono::steady_clock::now() + bound;
-  }
-  changed_.notify_one();
+  // No wake-up: the watching thread looks by itself, so a call costs a lock and no switch.
+  const std::lock_guard lock(mutex_);
+  armed_ = true;
+  fired_ = false;
+  deadline_ = std::chrono::steady_clock::now() + bound;
 }
 
 bool ScriptWatchdog::disarm() {
@@ -37,10 +35,8 @@ bool ScriptWatchdog::disarm() {
 void ScriptWatchdog::watch() {
   std::unique_lock lock(mutex_);
   while (!quitting_) {
-    if (!armed_ || fired_) {
-      changed_.wait(lock);
-    } else if (changed_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-               !fired_ && std::chrono::steady_clock::now() >= deadline_) {
+    changed_.wait_for(lock, kLookEvery);
+    if (armed_ && !fired_ && std::chrono::steady_clock::now() >= deadline_) {
       // Under the lock, so disarm() cannot clear the interruption before it is set.
       engine_.setInterrupted(true);
       fired_ = true;

@@ -1,5 +1,6 @@
 // Interrupts a script that runs too long: the GUI thread runs scripts, so only another thread
-// can stop one that never returns.
+// can stop one that never returns. That thread looks every few milliseconds, so a script is
+// stopped a little after its bound.
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,8 @@ class ScriptWatchdog {
 
  private:
   void watch();
+
+  static constexpr std::chrono::milliseconds kLookEvery{10};
 
   QJSEngine& engine_;
   std::mutex mutex_;
