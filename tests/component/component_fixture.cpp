@@ -7,6 +7,7 @@
 #include <QPluginLoader>
 
 #include "coin_dispids.h"
+#include "test_files.h"
 
 namespace pelorane::coin::test {
 
@@ -50,12 +51,7 @@ void ComponentTest::put(Control* control, const QString& source) {
 }
 
 QString ComponentTest::writeWorld(const QString& name, const QByteArray& text) {
-  const QString path = dir_.filePath(name);
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text);
-  return path;
+  return writeTestFile(dir_, name, text);
 }
 
 QString ComponentTest::samplePath(const QString& sample) {

@@ -10,14 +10,13 @@
 #include <Inventor/sensors/SoSensorManager.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <cctype>
 #include <cmath>
 #include <memory>
 
 #include "script_world.h"
+#include "test_files.h"
 #include "world_reader.h"
 
 namespace pelorane::coin {
@@ -53,12 +52,7 @@ class ScriptWorldTest : public ::testing::Test {
   }
 
   QString write(const QString& name, const QByteArray& text) {
-    const QString path = dir_.filePath(name);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    return path;
+    return test::writeTestFile(dir_, name, text);
   }
 
   void load(const QByteArray& text) {
