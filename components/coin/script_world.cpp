@@ -66,7 +66,8 @@ ScriptWorld::ScriptWorld(SoNode* root, const QString& worldFile, Report report, 
 }
 
 ScriptWorld::~ScriptWorld() {
-  for (const auto& script : scripts_) script->shutdown();
+  // By index: a script's shutdown() may make nodes, and Scripts with them, which never run.
+  for (std::size_t i = 0, count = scripts_.size(); i < count; ++i) scripts_[i]->shutdown();
   for (SoVRMLScript* node : adopted_) forgetScript(node);
 }
 
