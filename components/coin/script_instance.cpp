@@ -53,10 +53,11 @@ QString wrapped(const QString& code, const QStringList& functions) {
 ScriptInstance::ScriptInstance(SoVRMLScript* node, ScriptWorld& world, const QString& namingFile)
     : node_(node), world_(world), namingFile_(namingFile) {
   node_->ref();
-  // Events that come before the first run are kept for it.
+  // Events that come before the first run are kept for it; eventOuts start from zero.
   const SoFieldData* fields = fieldsOf(*node_);
   for (int i = 0; i < fields->getNumFields(); ++i) {
     SoField* field = fields->getField(node_, i);
+    if (field->getFieldType() == SoField::EVENTOUT_FIELD) ScriptValues::clear(*field);
     if (field->getFieldType() != SoField::EVENTIN_FIELD) continue;
     auto sensor = std::make_unique<SoFieldSensor>(&ScriptInstance::received, this);
     // At once, so that each event is kept with its own value, however many come in a frame.

@@ -158,21 +158,51 @@ bool arrayFrom(const Convert& c, const QJSValue& j, SoField& f) {
   return true;
 }
 
+// The value a field of each type starts from. Coin's vectors start uninitialised.
+template <class Value>
+Value zero() {
+  return Value{};
+}
+template <>
+SbVec2f zero() {
+  return {0, 0};
+}
+template <>
+SbVec3f zero() {
+  return {0, 0, 0};
+}
+template <>
+SbColor zero() {
+  return {0, 0, 0};
+}
+
+template <class SF, class Value>
+void singleClear(SoField& f) {
+  static_cast<SF&>(f).setValue(zero<Value>());
+}
+
+template <class MF>
+void arrayClear(SoField& f) {
+  static_cast<MF&>(f).setNum(0);
+}
+
 struct Kind {
   SoType type;
   const char* arrayClass;  // the script's class of an MF type
   QJSValue (*to)(const Convert&, const SoField&, const char*);
   bool (*from)(const Convert&, const QJSValue&, SoField&);
+  void (*clear)(SoField&);
 };
 
 template <class SF, class Value>
 Kind single() {
-  return {SF::getClassTypeId(), nullptr, &singleTo<SF, Value>, &singleFrom<SF, Value>};
+  return {SF::getClassTypeId(), nullptr, &singleTo<SF, Value>, &singleFrom<SF, Value>,
+          &singleClear<SF, Value>};
 }
 
 template <class MF, class Value>
 Kind array(const char* arrayClass) {
-  return {MF::getClassTypeId(), arrayClass, &arrayTo<MF>, &arrayFrom<MF, Value>};
+  return {MF::getClassTypeId(), arrayClass, &arrayTo<MF>, &arrayFrom<MF, Value>, &arrayClear<MF>};
 }
 
 const Kind* kindOf(const SoField& field) {
@@ -216,6 +246,14 @@ QJSValue& ScriptValues::type(const char* name) {
 QJSValue ScriptValues::toScript(const SoField& field) {
   const Kind* kind = kindOf(field);
   return kind ? kind->to(Convert{*this}, field, kind->arrayClass) : QJSValue();
+}
+
+void ScriptValues::clear(SoField& field) {
+  const Kind* kind = kindOf(field);
+  if (!kind) return;
+  const SbBool notifying = field.enableNotify(false);
+  kind->clear(field);
+  field.enableNotify(notifying);
 }
 
 bool ScriptValues::fromScript(const QJSValue& value, SoField& field) {

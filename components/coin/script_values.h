@@ -56,6 +56,10 @@ class ScriptValues {
   // fit the field's type.
   bool fromScript(const QJSValue& value, SoField& field);
 
+  // Sets the field to its type's zero, false or empty value, telling no one: Coin leaves the
+  // eventOuts of a Script uninitialised.
+  static void clear(SoField& field);
+
   // The same object each time for the same node.
   QJSValue wrap(SoNode* node);
   static SoNode* unwrap(const QJSValue& value);
