@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -44,9 +45,14 @@ void RestartWithHugePageHeap(char** argv) {
   }
   const auto restart = PlanHugePageRestart(ReadThpSetting(), std::getenv("GLIBC_TUNABLES"));
   if (!restart) return;
+  // The program's own file by its real name, which the process is then known by.
+  char self[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return;
+  self[length] = '\0';
   setenv(kRestartMark, restart->previousMark.c_str(), 1);
   setenv("GLIBC_TUNABLES", restart->tunables.c_str(), 1);
-  execv("/proc/self/exe", argv);
+  execv(self, argv);
   // Not started again: the program goes on with 4 KiB pages and the user's environment.
   if (restart->previousMark.empty())
     unsetenv("GLIBC_TUNABLES");

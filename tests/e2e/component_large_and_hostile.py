@@ -85,6 +85,8 @@ class LargeAndHostileWorldsTest(unittest.TestCase):
             with open(f"{proc}/environ", "rb") as environ:
                 started_with = environ.read().split(b"\0")
             self.assertIn(b"GLIBC_TUNABLES=glibc.malloc.hugetlb=1", started_with)
+            with open(f"{proc}/comm", encoding="utf-8") as comm:
+                self.assertEqual(comm.read().strip(), "pelorane")
             with open(f"{proc}/maps", encoding="utf-8") as maps:
                 sanitized = "libasan" in maps.read()
             if not sanitized:  # the sanitizer's allocator keeps its own pages
