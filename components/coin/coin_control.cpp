@@ -17,6 +17,7 @@
 
 #include "camera_memory.h"
 #include "coin_dispids.h"
+#include "draw_batches.h"
 #include "part_watch.h"
 #include "scene_count.h"
 #include "viewpoint_camera.h"
@@ -96,6 +97,7 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   viewer_ = created.viewer;
   drawn_ = created.drawn;
   viewerWidget_ = viewer_->getBaseWidget();
+  drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   layout->addWidget(viewerWidget_, 1);
   // An empty scene until the first world, so the view is drawn (in its background colour) and
   // does not keep whatever the screen held there.
