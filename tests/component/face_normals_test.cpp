@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <Inventor/SoDB.h>
-#include <Inventor/SoFullPath.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/VRMLnodes/SoVRMLIndexedFaceSet.h>
+#include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -141,11 +141,11 @@ TEST_P(WhichSetsTest, OnlySetsNothingCanChangeAreGivenNormals) {
   ASSERT_NE(root, nullptr);
   root->ref();
   SoSearchAction search;
-  search.setType(SoVRMLIndexedFaceSet::getClassTypeId());
+  search.setType(SoVRMLShape::getClassTypeId());
   search.apply(root);
-  auto* path = static_cast<SoFullPath*>(search.getPath());
-  ASSERT_NE(path, nullptr);
-  const auto* set = static_cast<SoVRMLIndexedFaceSet*>(path->getTail());
+  ASSERT_NE(search.getPath(), nullptr);
+  const auto* set = static_cast<SoVRMLIndexedFaceSet*>(
+      static_cast<SoVRMLShape*>(search.getPath()->getTail())->geometry.getValue());
   const SoNode* before = set->normal.getValue();
   SceneArrays kept;
   putFaceNormals(root, kept);

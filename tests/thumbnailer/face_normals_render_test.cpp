@@ -1,9 +1,9 @@
 // Normals made before the first frame must draw the very picture Coin's own would: each world
 // is drawn twice, once as Coin reads it and once with the normals put in first.
 #include <Inventor/SoDB.h>
-#include <Inventor/SoFullPath.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/VRMLnodes/SoVRMLIndexedFaceSet.h>
+#include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <gtest/gtest.h>
@@ -70,12 +70,14 @@ QImage draw(SoSeparator* world) {
 }
 
 SoVRMLIndexedFaceSet* faceSet(SoSeparator* root) {
+  // The face set hangs from its Shape's geometry field, out of the paths' sight.
   SoSearchAction search;
-  search.setType(SoVRMLIndexedFaceSet::getClassTypeId());
+  search.setType(SoVRMLShape::getClassTypeId());
   search.apply(root);
-  // The face set hangs from its Shape's geometry field, which only the full path shows.
-  auto* path = static_cast<SoFullPath*>(search.getPath());
-  return path ? static_cast<SoVRMLIndexedFaceSet*>(path->getTail()) : nullptr;
+  return search.getPath()
+             ? static_cast<SoVRMLIndexedFaceSet*>(
+                   static_cast<SoVRMLShape*>(search.getPath()->getTail())->geometry.getValue())
+             : nullptr;
 }
 
 int largestDifference(const QImage& a, const QImage& b) {
