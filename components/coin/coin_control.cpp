@@ -15,9 +15,12 @@
 #include <functional>
 #include <utility>
 
+#include "anchor_desktop.h"
+#include "anchor_follow.h"
 #include "camera_memory.h"
 #include "coin_dispids.h"
 #include "part_watch.h"
+#include "pointer_router.h"
 #include "scene_count.h"
 #include "viewpoint_camera.h"
 #include "world_load.h"
@@ -82,8 +85,11 @@ class ExposeWatch : public QObject {
   bool exposed = false;
 };
 
-CoinControl::CoinControl(Navigation navigation, QWidget* parent)
-    : navigation_(navigation), container_(new ControlWindow(parent, [this] { destroyViewer(); })) {
+CoinControl::CoinControl(Navigation navigation, QWidget* parent,
+                         std::unique_ptr<AnchorDesktop> desktop)
+    : navigation_(navigation),
+      container_(new ControlWindow(parent, [this] { destroyViewer(); })),
+      desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()) {
   // The message takes a band at the top, above the view: drawn over the GL window it would need
   // a native window of its own, and native windows in the control lose their place when the
   // host moves the control before its window is first shown.
@@ -92,9 +98,14 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   layout->setSpacing(0);
   message_ = createMessageLabel(container_);
   layout->addWidget(message_);
+  linkBand_ = createLinkBand(container_);
+  layout->addWidget(linkBand_);
   const Viewer created = createViewer(navigation, container_);
   viewer_ = created.viewer;
   drawn_ = created.drawn;
+  pointer_ = created.pointer;
+  pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
+                       [this](const PointerTarget& target) { followAnchor(target); }});
   viewerWidget_ = viewer_->getBaseWidget();
   layout->addWidget(viewerWidget_, 1);
   // An empty scene until the first world, so the view is drawn (in its background colour) and
@@ -156,8 +167,10 @@ void CoinControl::destroyViewer() {
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
   drawn_ = nullptr;
+  pointer_ = nullptr;
   delete viewerWidget_;
   message_ = nullptr;  // goes with the window
+  linkBand_ = nullptr;
 }
 
 QWidget* CoinControl::widget() { return container_; }
@@ -171,7 +184,9 @@ HResult CoinControl::putProperty(int dispid, const QString& value, QString* desc
   // A world that cannot be shown is the control's own business: the put succeeds and the
   // control says why in its window, as a browser plug-in would.
   source_ = value;
+  pendingViewpoint_.clear();
   load(value);
+  putPath_ = loadingPath_;
   return kOk;
 }
 
@@ -200,6 +215,8 @@ QVariant CoinControl::property(int dispid) const {
       return load_ != nullptr;
     case kDispidCamera:
       return cameraText();
+    case kDispidLinkText:
+      return linkBand_ && !linkBand_->isHidden() ? linkBand_->text() : QString();
     default:
       return {};
   }
@@ -258,6 +275,7 @@ void CoinControl::applyLoad(ReadResult result) {
   warnings_.removeDuplicates();
   for (const QString& warning : std::as_const(warnings_))
     qWarning("%s : %s", qUtf8Printable(shown), qUtf8Printable(warning));
+  const QString viewpoint = std::exchange(pendingViewpoint_, {});
   if (!result.root) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
     return;
@@ -269,6 +287,7 @@ void CoinControl::applyLoad(ReadResult result) {
   result.root->unref();
   message_->hide();
   partWatch_->watch(result.parts);
+  if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint);
 }
 
 void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
@@ -286,6 +305,10 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   if (scene_) scene_->unref();
   scene_ = scene;
   sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
+  const PointerNodes pointerNodes = findPointerNodes(world);
+  pointer_->setScene(pointerNodes.any(), worldPath_);
+  // Kept while the world has links, so that the view does not move under the pointer.
+  linkBand_->setVisible(pointerNodes.anchors);
 }
 
 QString CoinControl::cameraText() const {
@@ -306,8 +329,12 @@ QString CoinControl::cameraText() const {
 }
 
 void CoinControl::partChanged(const QString& fileName) {
+  // F5 puts the host's world again, which is not the one shown after a link was followed.
   const QString line =
-      QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.").arg(fileName);
+      worldPath_ == putPath_
+          ? QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.")
+                .arg(fileName)
+          : QStringLiteral("Un fichier de ce monde a été modifié : %1.").arg(fileName);
   // Below a message already shown (a failed reload), not in its place.
   if (!message_->isHidden() && !message_->text().startsWith(QLatin1String("Chargement"))) {
     if (!message_->text().contains(line)) showMessage(message_->text() + QLatin1Char('\n') + line);
