@@ -173,12 +173,7 @@ TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
   const QPoint corner(20, 20);
   drag(corner, corner + QPoint(60, 40));
   waitFor([&] { return camera() != before; });
-  // The fly viewer moves only while the button is held: either the view moved or the box
-  // stayed where it was.
-  if (GetParam() != Navigation::Fly) {
-    EXPECT_NE(camera(), before);
-  }
-  EXPECT_TRUE(red(colourAt(middle())) || camera() != before);
+  EXPECT_NE(camera(), before);
 }
 
 TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
