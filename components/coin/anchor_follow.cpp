@@ -42,12 +42,7 @@ void CoinControl::showLinkOver(const PointerTarget& target) {
 
 void CoinControl::followAnchor(const PointerTarget& target) {
   if (target.urls.isEmpty()) return;
-  const QString url = target.urls[chooseAnchorUrl(target.urls, target.namingFile)];
-  // After the release has gone through the scene: the scene may be replaced, or a question
-  // asked, only once the viewer is done with the event.
-  QMetaObject::invokeMethod(
-      container_, [this, url, file = target.namingFile] { followUrl(url, file); },
-      Qt::QueuedConnection);
+  followUrl(target.urls[chooseAnchorUrl(target.urls, target.namingFile)], target.namingFile);
 }
 
 void CoinControl::jumpToViewpoint(const QString& name) {
@@ -58,6 +53,13 @@ void CoinControl::jumpToViewpoint(const QString& name) {
 }
 
 void CoinControl::followUrl(const QString& url, const QString& baseFile) {
+  // From the event loop: the scene may be replaced, or a question asked, only once Coin is
+  // done with the event or the traversal that asked for the url.
+  QMetaObject::invokeMethod(
+      container_, [this, url, baseFile] { followNow(url, baseFile); }, Qt::QueuedConnection);
+}
+
+void CoinControl::followNow(const QString& url, const QString& baseFile) {
   if (!viewer_) return;
   const AnchorTarget target = resolveAnchorUrl(url, baseFile);
   switch (target.kind) {

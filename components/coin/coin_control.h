@@ -45,10 +45,12 @@ class CoinControl : public Control {
   // Follows `url` as written in `baseFile` (a world file or a part of one): a world file is
   // loaded as a put loads one, "#Name" moves to that Viewpoint, other addresses go to the
   // desktop once the user agrees. The host is not told: its own world comes back on its next
-  // put.
+  // put. Returns at once and follows from the event loop, so it may be called from anywhere,
+  // Coin's event handling and field notifications included.
   void followUrl(const QString& url, const QString& baseFile);
 
  private:
+  void followNow(const QString& url, const QString& baseFile);
   void followAnchor(const PointerTarget& target);
   void jumpToViewpoint(const QString& name);
   void showLinkOver(const PointerTarget& target);

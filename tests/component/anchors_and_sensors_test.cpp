@@ -22,7 +22,6 @@
 #include "coin_control.h"
 #include "coin_dispids.h"
 #include "coin_runtime.h"
-#include "pointer_worlds.h"
 
 namespace pelorane::coin::test {
 namespace {
@@ -73,6 +72,13 @@ class PointerControlTest : public ::testing::Test {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(text);
+    return path;
+  }
+
+  // A world of tests/component/pointer_worlds, copied into the test's folder.
+  QString copy(const char* name) {
+    const QString path = dir_.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(QFile::copy(QStringLiteral(PELORANE_POINTER_WORLDS "/") + QLatin1String(name), path));
     return path;
   }
 
@@ -145,7 +151,7 @@ class EveryNavigationTest : public PointerControlTest,
 };
 
 TEST_P(EveryNavigationTest, AClickOnATouchSensorRunsItsRoutes) {
-  put(write(QStringLiteral("touch.wrl"), kTouchWorld));
+  put(copy("touch.wrl"));
   const QString before = camera();
   ASSERT_TRUE(red(colourAt(middle()))) << std::hex << colourAt(middle());
   click(middle());
@@ -155,7 +161,7 @@ TEST_P(EveryNavigationTest, AClickOnATouchSensorRunsItsRoutes) {
 }
 
 TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
-  put(write(QStringLiteral("plane.wrl"), kPlaneWorld));
+  put(copy("plane.wrl"));
   const QPoint right = middle() + QPoint(120, 0);
   ASSERT_TRUE(red(colourAt(middle())));
   ASSERT_FALSE(red(colourAt(right)));
@@ -168,7 +174,7 @@ TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
 }
 
 TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
-  put(write(QStringLiteral("plane.wrl"), kPlaneWorld));
+  put(copy("plane.wrl"));
   const QString before = camera();
   const QPoint corner(20, 20);
   drag(corner, corner + QPoint(60, 40));
@@ -177,8 +183,8 @@ TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
 }
 
 TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
-  write(QStringLiteral("second.wrl"), kSecondWorld);
-  const QString first = write(QStringLiteral("first.wrl"), kAnchorWorld);
+  copy("second.wrl");
+  const QString first = copy("anchor.wrl");
   put(first);
   click(middle());
   waitFor([this] { return blue(colourAt(middle())); });
@@ -201,8 +207,8 @@ class FollowTest : public PointerControlTest {
  protected:
   void SetUp() override {
     start(Navigation::Examiner);
-    write(QStringLiteral("second.wrl"), kSecondWorld);
-    first_ = write(QStringLiteral("first.wrl"), kAnchorWorld);
+    copy("second.wrl");
+    first_ = copy("anchor.wrl");
     put(first_);
     start_ = camera();
   }
@@ -235,7 +241,7 @@ TEST_F(FollowTest, WhatCannotBeFollowedSaysSoAndKeepsTheWorld) {
     const char* url;
     const char* message;
   } cases[] = {
-      {"#Absent", "Point de vue « Absent » introuvable dans « first.wrl »"},
+      {"#Absent", "Point de vue « Absent » introuvable dans « anchor.wrl »"},
       {"absent.wrl", "Impossible d'afficher « absent.wrl »\n"},
       {"javascript:alert(1)",
        "Lien non suivi : « javascript:alert(1) »\nadresse « javascript: » non prise en charge"},
