@@ -4,6 +4,7 @@
 #include <Inventor/events/SoMouseButtonEvent.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace pelorane::coin {
 namespace {

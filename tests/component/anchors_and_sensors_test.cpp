@@ -78,19 +78,36 @@ class PointerControlTest : public ::testing::Test {
   // A world of tests/component/pointer_worlds, copied into the test's folder.
   QString copy(const char* name) {
     const QString path = dir_.filePath(QString::fromLatin1(name));
-    EXPECT_TRUE(QFile::copy(QStringLiteral(PELORANE_POINTER_WORLDS "/") + QLatin1String(name), path));
+    EXPECT_TRUE(
+        QFile::copy(QStringLiteral(PELORANE_POINTER_WORLDS "/") + QLatin1String(name), path));
     return path;
   }
 
   void put(const QString& source) {
     ASSERT_EQ(control_->putProperty(kDispidSource, source, nullptr), kOk);
     waitFor([this] { return !control_->property(kDispidLoading).toBool(); });
-    settle();
+    waitDrawn();
+  }
+
+  // Until the view has its size and shows the world: the middle of every world here is lit,
+  // and the same in two looks a little apart.
+  void waitDrawn() {
+    QSize size;
+    QRgb last = 0;
+    waitFor([&] {
+      const QRgb now = colourAt(middle());
+      const bool steady =
+          gl()->size() == size && now == last && qRed(now) + qGreen(now) + qBlue(now) > 150;
+      size = gl()->size();
+      last = now;
+      settle(100);
+      return steady;
+    });
   }
 
   // Lets the view be drawn and the queued work run.
-  static void settle() {
-    waitFor([] { return false; }, 300);
+  static void settle(int ms = 300) {
+    waitFor([] { return false; }, ms);
   }
 
   QWidget* gl() const {
