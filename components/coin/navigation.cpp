@@ -7,6 +7,7 @@
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 
+#include <QEvent>
 #include <QWidget>
 #include <array>
 #include <utility>
@@ -26,13 +27,28 @@ constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
 // Remembers the size of the frames drawn, so the control can tell a frame drawn before the
 // last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
 // at the old size, so a size counts as drawn after its second frame.
+// Tells the router when the pointer leaves the view, which Coin's events do not say.
+class LeaveWatch : public QObject {
+ public:
+  LeaveWatch(QObject* parent, PointerRouter* router) : QObject(parent), router_(router) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Leave) router_->left();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  PointerRouter* router_;
+};
+
 template <class Base>
 class Tracked : public Base, public DrawnSize {
  public:
   explicit Tracked(QWidget* parent)
       : Base(parent),
         router_([this](const SbVec2s& at, const QString& world) { return pick(at, world); },
-                [this](bool hand) { showHand(hand); }) {}
+                [this](bool hand) { showHand(hand); }) {
+    if (QWidget* gl = this->getGLWidget()) gl->installEventFilter(&leaveWatch_);
+  }
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
   PointerRouter* router() { return &router_; }
 
@@ -84,6 +100,7 @@ class Tracked : public Base, public DrawnSize {
   QSize size_;
   int framesAtSize_ = 0;
   PointerRouter router_;
+  LeaveWatch leaveWatch_{nullptr, &router_};  // gone before the router, and its filter with it
 };
 
 template <class Base>

@@ -70,6 +70,11 @@ PointerRouter::Route PointerRouter::route(const SoEvent& event) {
   return Route::Viewer;
 }
 
+void PointerRouter::left() {
+  hoverTimer_.stop();
+  if (!grabbed_) setHover({});
+}
+
 PointerRouter::Route PointerRouter::press(const SbVec2s& position) {
   // A release lost to a box that took the pointer ends the old grab here.
   grabbed_ = false;

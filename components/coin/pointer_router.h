@@ -40,6 +40,9 @@ class PointerRouter {
 
   Route route(const SoEvent& event);
 
+  // The pointer left the view: nothing is under it any more.
+  void left();
+
   // The picks made so far.
   int picks() const { return picks_; }
 

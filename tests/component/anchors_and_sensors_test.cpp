@@ -311,6 +311,13 @@ TEST_F(FollowTest, ThePointerOverAnAnchorShowsTheHandAndItsDescription) {
   settle();
   EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
   EXPECT_NE(gl()->cursor().shape(), Qt::PointingHandCursor);
+  // Leaving the view over the link forgets it too.
+  mouse(QEvent::MouseMove, middle(), Qt::NoButton);
+  settle();
+  ASSERT_FALSE(control_->property(kDispidLinkText).toString().isEmpty());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(gl(), &leave);
+  EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
 }
 
 }  // namespace
