@@ -58,7 +58,14 @@ QString partOf(const SoVRMLInline* node, const QString& namingFile) {
   return namingFile;
 }
 
-PointerTarget anchorTarget(const SoFullPath* path, int index, const QString& worldFile) {
+// The length of `path` with the nodes below an Inline (hidden children) included. Coin gives it
+// through SoFullPath, a view of the same object that adds no data; the sanitizer's check of the
+// object's type does not know that idiom.
+__attribute__((no_sanitize("vptr"))) int fullLength(const SoPath* path) {
+  return static_cast<const SoFullPath*>(path)->getLength();
+}
+
+PointerTarget anchorTarget(const SoPath* path, int index, const QString& worldFile) {
   const auto* anchor = static_cast<const SoVRMLAnchor*>(path->getNode(index));
   PointerTarget target;
   target.kind = PointerTarget::Kind::Anchor;
@@ -85,11 +92,10 @@ PointerNodes findPointerNodes(SoNode* scene) {
 
 PointerTarget pointerTargetOf(const SoPath* picked, const QString& worldFile) {
   if (!picked) return {};
-  const auto* path = static_cast<const SoFullPath*>(picked);
   // From the geometry up: the innermost wins, as a sensor inside an Anchor takes the press.
-  for (int i = path->getLength() - 2; i >= 0; --i) {
-    const SoNode* node = path->getNode(i);
-    if (node->isOfType(SoVRMLAnchor::getClassTypeId())) return anchorTarget(path, i, worldFile);
+  for (int i = fullLength(picked) - 2; i >= 0; --i) {
+    const SoNode* node = picked->getNode(i);
+    if (node->isOfType(SoVRMLAnchor::getClassTypeId())) return anchorTarget(picked, i, worldFile);
     if (hasSensorChild(node)) {
       PointerTarget target;
       target.kind = PointerTarget::Kind::Sensor;
