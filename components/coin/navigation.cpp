@@ -24,13 +24,10 @@ constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
     {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Plain},
 }};
 
-// Remembers the size of the frames drawn, so the control can tell a frame drawn before the
-// last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
-// at the old size, so a size counts as drawn after its second frame.
 // Tells the router when the pointer leaves the view, which Coin's events do not say.
 class LeaveWatch : public QObject {
  public:
-  LeaveWatch(QObject* parent, PointerRouter* router) : QObject(parent), router_(router) {}
+  explicit LeaveWatch(PointerRouter* router) : router_(router) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Leave) router_->left();
     return QObject::eventFilter(watched, event);
@@ -40,6 +37,9 @@ class LeaveWatch : public QObject {
   PointerRouter* router_;
 };
 
+// Remembers the size of the frames drawn, so the control can tell a frame drawn before the
+// last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
+// at the old size, so a size counts as drawn after its second frame.
 template <class Base>
 class Tracked : public Base, public DrawnSize {
  public:
@@ -100,7 +100,7 @@ class Tracked : public Base, public DrawnSize {
   QSize size_;
   int framesAtSize_ = 0;
   PointerRouter router_;
-  LeaveWatch leaveWatch_{nullptr, &router_};  // gone before the router, and its filter with it
+  LeaveWatch leaveWatch_{&router_};  // gone before the router, and its filter with it
 };
 
 template <class Base>
