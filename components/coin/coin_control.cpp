@@ -15,13 +15,16 @@
 #include <functional>
 #include <utility>
 
+#include "anchor_desktop.h"
+#include "anchor_follow.h"
 #include "camera_memory.h"
 #include "coin_dispids.h"
+#include "draw_batches.h"
 #include "part_watch.h"
+#include "pointer_router.h"
 #include "scene_count.h"
 #include "script_world.h"
 #include "viewpoint_camera.h"
-#include "world_files.h"
 #include "world_load.h"
 
 namespace pelorane::coin {
@@ -84,8 +87,11 @@ class ExposeWatch : public QObject {
   bool exposed = false;
 };
 
-CoinControl::CoinControl(Navigation navigation, QWidget* parent)
-    : navigation_(navigation), container_(new ControlWindow(parent, [this] { destroyViewer(); })) {
+CoinControl::CoinControl(Navigation navigation, QWidget* parent,
+                         std::unique_ptr<AnchorDesktop> desktop)
+    : navigation_(navigation),
+      container_(new ControlWindow(parent, [this] { destroyViewer(); })),
+      desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()) {
   // The message takes a band at the top, above the view: drawn over the GL window it would need
   // a native window of its own, and native windows in the control lose their place when the
   // host moves the control before its window is first shown.
@@ -94,10 +100,16 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent)
   layout->setSpacing(0);
   message_ = createMessageLabel(container_);
   layout->addWidget(message_);
+  linkBand_ = createLinkBand(container_);
+  layout->addWidget(linkBand_);
   const Viewer created = createViewer(navigation, container_);
   viewer_ = created.viewer;
   drawn_ = created.drawn;
+  pointer_ = created.pointer;
+  pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
+                       [this](const PointerTarget& target) { followAnchor(target); }});
   viewerWidget_ = viewer_->getBaseWidget();
+  drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   layout->addWidget(viewerWidget_, 1);
   // An empty scene until the first world, so the view is drawn (in its background colour) and
   // does not keep whatever the screen held there.
@@ -160,8 +172,10 @@ void CoinControl::destroyViewer() {
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
   drawn_ = nullptr;
+  pointer_ = nullptr;
   delete viewerWidget_;
   message_ = nullptr;  // goes with the window
+  linkBand_ = nullptr;
 }
 
 QWidget* CoinControl::widget() { return container_; }
@@ -175,7 +189,9 @@ HResult CoinControl::putProperty(int dispid, const QString& value, QString* desc
   // A world that cannot be shown is the control's own business: the put succeeds and the
   // control says why in its window, as a browser plug-in would.
   source_ = value;
+  pendingViewpoint_.clear();
   load(value);
+  putPath_ = loadingPath_;
   return kOk;
 }
 
@@ -204,6 +220,8 @@ QVariant CoinControl::property(int dispid) const {
       return load_ != nullptr;
     case kDispidCamera:
       return cameraText();
+    case kDispidLinkText:
+      return linkBand_ && !linkBand_->isHidden() ? linkBand_->text() : QString();
     default:
       return {};
   }
@@ -262,6 +280,7 @@ void CoinControl::applyLoad(ReadResult result) {
   warnings_.removeDuplicates();
   for (const QString& warning : std::as_const(warnings_))
     qWarning("%s : %s", qUtf8Printable(shown), qUtf8Printable(warning));
+  const QString viewpoint = std::exchange(pendingViewpoint_, {});
   if (!result.root) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
     return;
@@ -273,6 +292,7 @@ void CoinControl::applyLoad(ReadResult result) {
   result.root->unref();
   message_->hide();
   partWatch_->watch(result.parts);
+  if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint);
 }
 
 void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
@@ -291,16 +311,14 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   if (scene_) scene_->unref();
   scene_ = scene;
   sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
+  const PointerNodes pointerNodes = findPointerNodes(world);
+  pointer_->setScene(pointerNodes.any(), worldPath_);
+  // Kept while the world has links, so that the view does not move under the pointer.
+  linkBand_->setVisible(pointerNodes.anchors);
+  // A script's Browser.loadURL() follows its url as a click on an Anchor does.
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
       [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
-}
-
-// Until Anchors follow urls, a script's Browser.loadURL() puts the world file it names, as the
-// host would.
-void CoinControl::followUrl(const QString& url, const QString& baseFile) {
-  const QString path = resolveUrl(url, baseFile);
-  if (!path.isEmpty()) putProperty(kDispidSource, path, nullptr);
 }
 
 QString CoinControl::cameraText() const {
@@ -321,8 +339,12 @@ QString CoinControl::cameraText() const {
 }
 
 void CoinControl::partChanged(const QString& fileName) {
-  addMessageLine(QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.")
-                     .arg(fileName));
+  // F5 puts the host's world again, which is not the one shown after a link was followed.
+  addMessageLine(
+      worldPath_ == putPath_
+          ? QStringLiteral("Un fichier de ce monde a été modifié : %1. F5 pour recharger.")
+                .arg(fileName)
+          : QStringLiteral("Un fichier de ce monde a été modifié : %1.").arg(fileName));
 }
 
 void CoinControl::addMessageLine(const QString& line) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "anchor_desktop.h"
 #include "control_interface.h"
 #include "navigation.h"
 #include "world_reader.h"
@@ -24,12 +25,16 @@ namespace pelorane::coin {
 
 class ExposeWatch;
 class PartWatch;
+class PointerRouter;
 class ScriptWorld;
 class WorldLoad;
+struct PointerTarget;
 
 class CoinControl : public Control {
  public:
-  CoinControl(Navigation navigation, QWidget* parent);
+  // `desktop` answers for Anchors leading out of the world; the user's desktop when none.
+  CoinControl(Navigation navigation, QWidget* parent,
+              std::unique_ptr<AnchorDesktop> desktop = nullptr);
   ~CoinControl() override;
   CoinControl(const CoinControl&) = delete;
   CoinControl& operator=(const CoinControl&) = delete;
@@ -38,7 +43,18 @@ class CoinControl : public Control {
   HResult putProperty(int dispid, const QString& value, QString* description) override;
   QVariant property(int dispid) const override;
 
+  // Follows `url` as written in `baseFile` (a world file or a part of one): a world file is
+  // loaded as a put loads one, "#Name" moves to that Viewpoint, other addresses go to the
+  // desktop once the user agrees. The host is not told: its own world comes back on its next
+  // put. Returns at once and follows from the event loop, so it may be called from anywhere,
+  // Coin's event handling and field notifications included.
+  void followUrl(const QString& url, const QString& baseFile);
+
  private:
+  void followNow(const QString& url, const QString& baseFile);
+  void followAnchor(const PointerTarget& target);
+  void jumpToViewpoint(const QString& name);
+  void showLinkOver(const PointerTarget& target);
   void load(const QString& source);
   void finishLoad();
   void applyLoad(ReadResult result);
@@ -48,7 +64,6 @@ class CoinControl : public Control {
   void showMessage(const QString& text);
   void partChanged(const QString& fileName);
   void addMessageLine(const QString& line);
-  void followUrl(const QString& url, const QString& baseFile);
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
@@ -61,7 +76,12 @@ class CoinControl : public Control {
   const DrawnSize* drawn_ = nullptr;    // the viewer's view of itself
   ExposeWatch* exposeWatch_ = nullptr;  // child of the window
   QPointer<QWindow> exposeWatched_;
-  QLabel* message_ = nullptr;                // child of the window, gone with it
+  QLabel* message_ = nullptr;         // child of the window, gone with it
+  QLabel* linkBand_ = nullptr;        // the same: what the link under the pointer says
+  PointerRouter* pointer_ = nullptr;  // the viewer's
+  std::unique_ptr<AnchorDesktop> desktop_;
+  QString putPath_;                          // the world the host put, as a file name
+  QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
   std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes

@@ -11,6 +11,7 @@ inline constexpr int kDispidWarnings = 1004;    // QStringList: what the last lo
 inline constexpr int kDispidNavigation = 1005;  // QString: "examiner", "fly", "plane", "plain"
 inline constexpr int kDispidLoadCount = 1006;   // int: worlds loaded successfully so far
 inline constexpr int kDispidLoading = 1007;     // bool: a world is being loaded
-inline constexpr int kDispidCamera = 1008;  // QString: "x y z ax ay az angle", where the view is
+inline constexpr int kDispidCamera = 1008;    // QString: "x y z ax ay az angle", where the view is
+inline constexpr int kDispidLinkText = 1009;  // QString: what the link band says, or empty
 
 }  // namespace pelorane::coin

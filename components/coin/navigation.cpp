@@ -3,11 +3,16 @@
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/Qt/viewers/SoQtFlyViewer.h>
 #include <Inventor/Qt/viewers/SoQtPlaneViewer.h>
+#include <Inventor/SoPickedPoint.h>
+#include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 
+#include <QEvent>
 #include <QWidget>
 #include <array>
 #include <utility>
+
+#include "pointer_router.h"
 
 namespace pelorane::coin {
 namespace {
@@ -19,14 +24,33 @@ constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
     {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Plain},
 }};
 
+// Tells the router when the pointer leaves the view, which Coin's events do not say.
+class LeaveWatch : public QObject {
+ public:
+  explicit LeaveWatch(PointerRouter* router) : router_(router) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Leave) router_->left();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  PointerRouter* router_;
+};
+
 // Remembers the size of the frames drawn, so the control can tell a frame drawn before the
 // last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
 // at the old size, so a size counts as drawn after its second frame.
 template <class Base>
 class Tracked : public Base, public DrawnSize {
  public:
-  explicit Tracked(QWidget* parent) : Base(parent) {}
+  explicit Tracked(QWidget* parent)
+      : Base(parent),
+        router_([this](const SbVec2s& at, const QString& world) { return pick(at, world); },
+                [this](bool hand) { showHand(hand); }) {
+    if (QWidget* gl = this->getGLWidget()) gl->installEventFilter(&leaveWatch_);
+  }
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
+  PointerRouter* router() { return &router_; }
 
  protected:
   // Home brings the world's start view back in every way of moving, decorations or not.
@@ -35,6 +59,9 @@ class Tracked : public Base, public DrawnSize {
       this->resetToHomePosition();
       return TRUE;
     }
+    // The scene's own handling, as the viewers give it in their pick mode.
+    if (router_.route(*event) == PointerRouter::Route::Scene)
+      return SoQtRenderArea::processSoEvent(event);
     return Base::processSoEvent(event);
   }
 
@@ -51,14 +78,35 @@ class Tracked : public Base, public DrawnSize {
   }
 
  private:
+  PointerTarget pick(const SbVec2s& at, const QString& worldFile) {
+    SoRayPickAction action(this->getViewportRegion());
+    action.setPoint(at);
+    action.apply(this->getSceneManager()->getSceneGraph());
+    const SoPickedPoint* point = action.getPickedPoint();
+    return pointerTargetOf(point ? point->getPath() : nullptr, worldFile);
+  }
+
+  void showHand(bool hand) {
+    QWidget* gl = this->getGLWidget();
+    if (!gl) return;
+    if (hand) {
+      gl->setCursor(Qt::PointingHandCursor);
+    } else {
+      // Each viewer sets the cursor of its current way of moving again.
+      this->setCursorEnabled(this->isCursorEnabled());
+    }
+  }
+
   QSize size_;
   int framesAtSize_ = 0;
+  PointerRouter router_;
+  LeaveWatch leaveWatch_{&router_};  // gone before the router, and its filter with it
 };
 
 template <class Base>
 Viewer tracked(QWidget* parent) {
   auto* viewer = new Tracked<Base>(parent);
-  return {viewer, viewer};
+  return {viewer, viewer, viewer->router()};
 }
 
 }  // namespace
@@ -104,7 +152,7 @@ Viewer createViewer(Navigation navigation, QWidget* parent) {
       return plain;
     }
   }
-  return {nullptr, nullptr};
+  return {nullptr, nullptr, nullptr};
 }
 
 }  // namespace pelorane::coin

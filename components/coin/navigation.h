@@ -12,6 +12,8 @@ class SoQtViewer;
 
 namespace pelorane::coin {
 
+class PointerRouter;
+
 enum class Navigation {
   Examiner,  // Cosmo Player: turn the world around its centre
   Fly,       // Cortona: fly through the world
@@ -37,6 +39,7 @@ class DrawnSize {
 struct Viewer {
   SoQtViewer* viewer;
   const DrawnSize* drawn;  // the same object
+  PointerRouter* pointer;  // owned by the viewer: where its mouse events go
 };
 
 // A new viewer embedded in `parent`. The caller deletes it, then its base widget.

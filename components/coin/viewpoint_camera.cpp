@@ -18,16 +18,24 @@ bool hasOwnCamera(SoNode* world) {
   return search.getPath() != nullptr;
 }
 
-// Coin's viewers bind a Viewpoint without the rotations above it, so the camera is built here
-// from the Viewpoint's own fields and its full transform.
-SoCamera* viewpointCamera(SoNode* world) {
+namespace {
+
+// The path to the first Viewpoint, or to the first DEF'd `name` when a name is given;
+// referenced once for the caller.
+SoPath* viewpointPath(SoNode* world, const QString& name) {
   SoSearchAction search;
   search.setType(SoVRMLViewpoint::getClassTypeId());
+  if (!name.isEmpty()) search.setName(SbName(name.toUtf8().constData()));
   search.setInterest(SoSearchAction::FIRST);
   search.apply(world);
   SoPath* path = search.getPath();
-  if (!path) return nullptr;
-  path->ref();
+  if (path) path->ref();
+  return path;
+}
+
+// Coin's viewers bind a Viewpoint without the rotations above it, so the camera is placed here
+// from the Viewpoint's own fields and its full transform.
+void placeAt(SoPath* path, SoCamera* camera) {
   auto* viewpoint = static_cast<SoVRMLViewpoint*>(path->getTail());
   SoGetMatrixAction matrixAction(SbViewportRegion(1, 1));
   matrixAction.apply(path);
@@ -41,12 +49,29 @@ SoCamera* viewpointCamera(SoNode* world) {
   SbVec3f position;
   toWorld.multVecMatrix(viewpoint->position.getValue(), position);
 
-  auto* camera = new SoPerspectiveCamera;
   camera->position = position;
   camera->orientation = viewpoint->orientation.getValue() * rotation;
-  camera->heightAngle = viewpoint->fieldOfView.getValue();
+  if (camera->isOfType(SoPerspectiveCamera::getClassTypeId()))
+    static_cast<SoPerspectiveCamera*>(camera)->heightAngle = viewpoint->fieldOfView.getValue();
+}
+
+}  // namespace
+
+SoCamera* viewpointCamera(SoNode* world) {
+  SoPath* path = viewpointPath(world, {});
+  if (!path) return nullptr;
+  auto* camera = new SoPerspectiveCamera;
+  placeAt(path, camera);
   path->unref();
   return camera;
+}
+
+bool moveToViewpoint(SoNode* world, const QString& name, SoCamera* camera) {
+  SoPath* path = viewpointPath(world, name);
+  if (!path) return false;
+  placeAt(path, camera);
+  path->unref();
+  return true;
 }
 
 }  // namespace pelorane::coin

@@ -45,6 +45,7 @@ bool looksIntegral(std::string_view token) {
 }
 
 void makeReal(NumberArray& array) {
+  array.reals.reserve(array.integers.capacity());
   array.reals.assign(array.integers.begin(), array.integers.end());
   array.integers = {};
   array.integral = false;
@@ -343,6 +344,7 @@ class Scanner {
         while (at < text_.size() && !endsWord(text_[at])) ++at;
         if (at == begin || !appendNumber(array, text_.substr(begin, at - begin)))
           return Array::NotArray;
+        if (array.size() == limits_.minArrayNumbers) reserveRest(array, at);
       }
     }
     if (array.size() < limits_.minArrayNumbers || result_.arrays.size() >= kMaxArrays)
@@ -355,6 +357,17 @@ class Scanner {
     line_ += lines;
     result_.arrays.push_back(std::move(array));
     return Array::Taken;
+  }
+
+  // Once a list is long enough to be taken out, room for as many numbers as the rest of it
+  // could hold, so the vector never grows by copies: only the pages filled are ever touched.
+  void reserveRest(NumberArray& array, std::size_t at) const {
+    const std::size_t end = std::min(text_.find(']', at), text_.size());
+    const std::size_t bound = array.size() + (end - at) / 2 + 1;
+    if (array.integral)
+      array.integers.reserve(bound);
+    else
+      array.reals.reserve(bound);
   }
 
   void copyUpTo(std::size_t end) {

@@ -20,6 +20,7 @@
 
 #include "marked_arrays.h"
 #include "scene_count.h"
+#include "scene_normals.h"
 #include "texture_image.h"
 #include "vrml_repair.h"
 #include "world_files.h"
@@ -380,7 +381,6 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
   currentLoad() = outer;
-  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   result.parts = load.partFiles;
   if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
     result.root->unref();
@@ -390,6 +390,8 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
                        "(plus de %1 millions de nœuds)")
                        .arg(kMaxNodeInstances / 1'000'000);
   }
+  if (result.root) putFaceNormals(result.root, load.arrays);
+  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   return result;
 }
 

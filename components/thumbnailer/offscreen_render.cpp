@@ -7,7 +7,10 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoGLCacheContextElement.h>
 
+#include <QObject>
 #include <algorithm>
+
+#include "draw_batches.h"
 
 namespace pelorane::thumbnailer {
 namespace {
@@ -71,7 +74,9 @@ QImage renderScene(SoNode* scene, int size, QString* error) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
 
+  QObject batchesOwner;  // goes after the action
   SoGLRenderAction render(SbViewportRegion(static_cast<short>(size), static_cast<short>(size)));
+  coin::drawInBatches(&render, &batchesOwner);
   render.setCacheContext(SoGLCacheContextElement::getUniqueCacheContext());
   render.setTransparencyType(SoGLRenderAction::SORTED_OBJECT_BLEND);
   render.apply(scene);

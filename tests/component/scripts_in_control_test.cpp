@@ -66,7 +66,7 @@ TEST_F(ScriptsInControlTest, AnEndlessScriptIsInterruptedAndTheControlGoesOn) {
   EXPECT_EQ(control_->property(kDispidWorldPath).toString(), next);
 }
 
-// Until Anchors follow urls themselves, a script's loadURL puts the world it names.
+// A script's loadURL follows its url as a click on an Anchor does: the world it names is shown.
 TEST_F(ScriptsInControlTest, LoadUrlFromAScriptShowsTheWorldItNames) {
   const QString second = writeWorld(QStringLiteral("mondes/deux.wrl"),
                                     "#VRML V2.0 utf8\nShape { geometry Sphere { } }\n");

@@ -2,6 +2,7 @@
 worlds built to break the reader: the window stays live, and the program says what is wrong."""
 
 import os
+import re
 import unittest
 
 from component_worlds import BUILD_CLASSES, MESSAGE_COLOUR, main_window, pixels
@@ -66,6 +67,37 @@ class LargeAndHostileWorldsTest(unittest.TestCase):
             for box in viewer.dialogs():
                 desk.key("Escape", window=box)
             # The window still answers the user.
+            desk.key("Return", window=viewer.about())
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertIsNone(viewer.sanitizer_report())
+
+    def test_a_large_world_fills_huge_pages_where_the_kernel_waits_to_be_asked(self):
+        with open("/sys/kernel/mm/transparent_hugepage/enabled", encoding="ascii") as setting:
+            if "[madvise]" not in setting.read():
+                self.skipTest("the kernel gives huge pages to every heap, or to none")
+        with Desktop() as desk:
+            world = desk.folder("worlds") / "moyen.wrl"
+            write_large_world(world, 24)
+            viewer, main = self.start(desk, world)
+            desk.wait_for(lambda: desk.title(main) == "moyen.wrl - Pelorane", "the title")
+            proc = f"/proc/{viewer.process.pid}"
+            with open(f"{proc}/environ", "rb") as environ:
+                started_with = environ.read().split(b"\0")
+            self.assertIn(b"GLIBC_TUNABLES=glibc.malloc.hugetlb=1", started_with)
+            with open(f"{proc}/comm", encoding="utf-8") as comm:
+                self.assertEqual(comm.read().strip(), "pelorane")
+            with open(f"{proc}/maps", encoding="utf-8") as maps:
+                sanitized = "libasan" in maps.read()
+            if not sanitized:  # the sanitizer's allocator keeps its own pages
+
+                def huge_kib():
+                    with open(f"{proc}/smaps_rollup", encoding="ascii") as rollup:
+                        found = re.search(r"AnonHugePages:\s+(\d+) kB", rollup.read())
+                    return int(found.group(1)) if found else 0
+
+                desk.wait_for(lambda: huge_kib() >= 8 * 1024, "the world's arrays in huge pages")
+            # The new start still answers the user and closes cleanly.
             desk.key("Return", window=viewer.about())
             viewer.quit()
             self.assertEqual(viewer.wait_exit(), 0)

@@ -1,0 +1,63 @@
+#include "draw_batches.h"
+
+#include <GL/gl.h>
+#include <Inventor/VRMLnodes/SoVRMLIndexedShape.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoIndexedShape.h>
+
+#include <QObject>
+#include <utility>
+
+namespace pelorane::coin {
+namespace {
+
+// About 8,000 quads: each batch binned holds a few megabytes.
+constexpr int kIndicesABatch = 32 * 1024;
+
+int indicesOf(const SoNode* node) {
+  if (node->isOfType(SoVRMLIndexedShape::getClassTypeId()))
+    return static_cast<const SoVRMLIndexedShape*>(node)->coordIndex.getNum();
+  if (node->isOfType(SoIndexedShape::getClassTypeId()))
+    return static_cast<const SoIndexedShape*>(node)->coordIndex.getNum();
+  return 0;
+}
+
+class Batches : public QObject {
+ public:
+  Batches(SoGLRenderAction* action, QObject* owner, std::function<void()> flush)
+      : QObject(owner), action_(action), flush_(std::move(flush)) {
+    action->addPreRenderCallback(&Batches::frameStarts, this);
+    action->setAbortCallback(&Batches::beforeNode, this);
+  }
+
+ private:
+  static void frameStarts(void* self, SoGLRenderAction*) { static_cast<Batches*>(self)->held_ = 0; }
+
+  // Asked before each node is drawn.
+  static SoGLRenderAction::AbortCode beforeNode(void* data) {
+    auto* self = static_cast<Batches*>(data);
+    const SoNode* node = self->action_->getCurPathTail();
+    const int indices = node ? indicesOf(node) : 0;
+    if (indices > 0) {
+      if (self->held_ >= kIndicesABatch) {
+        self->flush_();
+        self->held_ = 0;
+      }
+      self->held_ += indices;
+    }
+    return SoGLRenderAction::CONTINUE;
+  }
+
+  SoGLRenderAction* action_;
+  std::function<void()> flush_;
+  int held_ = 0;
+};
+
+}  // namespace
+
+void drawInBatches(SoGLRenderAction* action, QObject* owner, std::function<void()> flush) {
+  new Batches(
+      action, owner, flush ? std::move(flush) : [] { glFlush(); });
+}
+
+}  // namespace pelorane::coin

@@ -1,0 +1,20 @@
+// Software OpenGL (Mesa's llvmpipe, the renderer of virtual machines and of machines without
+// a graphics card) bins every triangle of a frame before it draws any: the first frame of a
+// large world then holds tens of megabytes of binned triangles while the drawing threads wait.
+// A flush every so many faces draws each batch while the next one is binned, and bounds what
+// is held; on a graphics card a few flushes a frame cost nothing.
+#pragma once
+
+#include <functional>
+
+class QObject;
+class SoGLRenderAction;
+
+namespace pelorane::coin {
+
+// Makes `action` flush its drawing (`flush`, glFlush unless told) before a face set when the
+// face sets drawn since the last flush hold 32,768 coordIndex entries or more. `owner` must go
+// after the action.
+void drawInBatches(SoGLRenderAction* action, QObject* owner, std::function<void()> flush = nullptr);
+
+}  // namespace pelorane::coin

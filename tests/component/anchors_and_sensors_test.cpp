@@ -1,0 +1,330 @@
+// The control under the pointer, in each way of moving: a press on geometry under a sensor or
+// an Anchor goes to the scene, a press elsewhere moves the view; links are followed as a put
+// loads a world, and an address outside the world waits for the user's yes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+#include "anchor_desktop.h"
+#include "coin_control.h"
+#include "coin_dispids.h"
+#include "coin_runtime.h"
+
+namespace pelorane::coin::test {
+namespace {
+
+// Answers the question as the test says and keeps what would have gone to the desktop.
+class ScriptedDesktop : public AnchorDesktop {
+ public:
+  bool confirmOpen(QWidget*, const QString& address) override {
+    asked << address;
+    return answer;
+  }
+  bool open(const QUrl& address) override {
+    opened << address;
+    return true;
+  }
+  bool answer = false;
+  QStringList asked;
+  QList<QUrl> opened;
+};
+
+void waitFor(const std::function<bool()>& done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+class PointerControlTest : public ::testing::Test {
+ protected:
+  void start(Navigation navigation) {
+    ASSERT_TRUE(dir_.isValid());
+    window_ = std::make_unique<QMainWindow>();
+    window_->resize(480, 360);
+    ensureCoinRuntime(window_.get());
+    desktop_ = new ScriptedDesktop;
+    control_ = std::make_unique<CoinControl>(navigation, window_.get(),
+                                             std::unique_ptr<AnchorDesktop>(desktop_));
+    window_->setCentralWidget(control_->widget());
+    window_->show();
+  }
+
+  void TearDown() override {
+    control_.reset();
+    window_.reset();
+  }
+
+  QString write(const QString& name, const char* text) {
+    const QString path = dir_.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return path;
+  }
+
+  // A world of tests/component/pointer_worlds, copied into the test's folder.
+  QString copy(const char* name) {
+    const QString path = dir_.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(
+        QFile::copy(QStringLiteral(PELORANE_POINTER_WORLDS "/") + QLatin1String(name), path));
+    return path;
+  }
+
+  void put(const QString& source) {
+    ASSERT_EQ(control_->putProperty(kDispidSource, source, nullptr), kOk);
+    waitFor([this] { return !control_->property(kDispidLoading).toBool(); });
+    waitDrawn();
+  }
+
+  // Until the view has its size and shows the world: the middle of every world here is lit,
+  // and the same in two looks a little apart.
+  void waitDrawn() {
+    QSize size;
+    QRgb last = 0;
+    waitFor([&] {
+      const QRgb now = colourAt(middle());
+      const bool steady =
+          gl()->size() == size && now == last && qRed(now) + qGreen(now) + qBlue(now) > 150;
+      size = gl()->size();
+      last = now;
+      settle(100);
+      return steady;
+    });
+  }
+
+  // Lets the view be drawn and the queued work run.
+  static void settle(int ms = 300) {
+    waitFor([] { return false; }, ms);
+  }
+
+  QWidget* gl() const {
+    for (QWidget* child : control_->widget()->findChildren<QWidget*>()) {
+      if (child->inherits("QGLWidget")) return child;
+    }
+    return nullptr;
+  }
+
+  QPoint middle() const { return gl()->rect().center(); }
+
+  void mouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, gl()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(gl(), &event);
+    QApplication::processEvents();
+  }
+
+  void click(const QPoint& at) {
+    mouse(QEvent::MouseMove, at, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    settle();
+  }
+
+  void drag(const QPoint& from, const QPoint& to) {
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    constexpr int kSteps = 8;
+    for (int step = 1; step <= kSteps; ++step)
+      mouse(QEvent::MouseMove, from + (to - from) * step / kSteps, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    settle();
+  }
+
+  QRgb colourAt(const QPoint& at) const {
+    const QImage shot = QApplication::primaryScreen()->grabWindow(gl()->winId()).toImage();
+    return shot.pixel(at);
+  }
+
+  static bool red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
+  static bool green(QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; }
+  static bool blue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
+
+  QString worldPath() const { return control_->property(kDispidWorldPath).toString(); }
+  QString message() const { return control_->property(kDispidMessage).toString(); }
+  QString camera() const { return control_->property(kDispidCamera).toString(); }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QMainWindow> window_;
+  std::unique_ptr<CoinControl> control_;
+  ScriptedDesktop* desktop_ = nullptr;  // owned by the control
+};
+
+class EveryNavigationTest : public PointerControlTest,
+                            public ::testing::WithParamInterface<Navigation> {
+ protected:
+  void SetUp() override { start(GetParam()); }
+};
+
+TEST_P(EveryNavigationTest, AClickOnATouchSensorRunsItsRoutes) {
+  put(copy("touch.wrl"));
+  const QString before = camera();
+  ASSERT_TRUE(red(colourAt(middle()))) << std::hex << colourAt(middle());
+  click(middle());
+  waitFor([this] { return green(colourAt(middle())); });
+  EXPECT_TRUE(green(colourAt(middle()))) << std::hex << colourAt(middle());
+  EXPECT_EQ(camera(), before);  // the click did not move the view
+}
+
+TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
+  put(copy("plane.wrl"));
+  const QPoint right = middle() + QPoint(120, 0);
+  ASSERT_TRUE(red(colourAt(middle())));
+  ASSERT_FALSE(red(colourAt(right)));
+  const QString before = camera();
+  drag(middle(), right);
+  waitFor([&] { return red(colourAt(right)); });
+  EXPECT_TRUE(red(colourAt(right)));
+  EXPECT_FALSE(red(colourAt(middle())));
+  EXPECT_EQ(camera(), before);
+}
+
+TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
+  put(copy("plane.wrl"));
+  const QString before = camera();
+  const QPoint corner(20, 20);
+  drag(corner, corner + QPoint(60, 40));
+  waitFor([&] { return camera() != before; });
+  EXPECT_NE(camera(), before);
+}
+
+TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
+  copy("second.wrl");
+  const QString first = copy("anchor.wrl");
+  put(first);
+  click(middle());
+  waitFor([this] { return blue(colourAt(middle())); });
+  EXPECT_EQ(worldPath(), QFileInfo(dir_.filePath(QStringLiteral("second.wrl"))).absoluteFilePath());
+  EXPECT_TRUE(blue(colourAt(middle())));
+  EXPECT_EQ(control_->property(kDispidSource).toString(), first);  // the host's value
+  EXPECT_EQ(message(), QString());
+}
+
+std::string navigationCaseName(const ::testing::TestParamInfo<Navigation>& param) {
+  return navigationName(param.param).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Navigations, EveryNavigationTest,
+                         ::testing::Values(Navigation::Examiner, Navigation::Fly, Navigation::Plane,
+                                           Navigation::Plain),
+                         navigationCaseName);
+
+class FollowTest : public PointerControlTest {
+ protected:
+  void SetUp() override {
+    start(Navigation::Examiner);
+    copy("second.wrl");
+    first_ = copy("anchor.wrl");
+    put(first_);
+    start_ = camera();
+  }
+
+  void follow(const QString& url) {
+    control_->followUrl(url, first_);
+    settle();
+  }
+
+  QString first_;
+  QString start_;
+};
+
+TEST_F(FollowTest, AHashNameMovesToThatViewpoint) {
+  follow(QStringLiteral("#Far"));
+  EXPECT_TRUE(camera().startsWith(QStringLiteral("100 0 10 "))) << camera().toStdString();
+  EXPECT_TRUE(green(colourAt(middle())));
+  EXPECT_EQ(worldPath(), first_);
+}
+
+TEST_F(FollowTest, AWorldAndNameLoadsThenMoves) {
+  follow(QStringLiteral("second.wrl#Top"));
+  EXPECT_EQ(worldPath(), QFileInfo(dir_.filePath(QStringLiteral("second.wrl"))).absoluteFilePath());
+  EXPECT_TRUE(camera().startsWith(QStringLiteral("0 50 10 "))) << camera().toStdString();
+}
+
+TEST_F(FollowTest, WhatCannotBeFollowedSaysSoAndKeepsTheWorld) {
+  write(QStringLiteral("aide.html"), "<html></html>");
+  const struct {
+    const char* url;
+    const char* message;
+  } cases[] = {
+      {"#Absent", "Point de vue « Absent » introuvable dans « anchor.wrl »"},
+      {"absent.wrl", "Impossible d'afficher « absent.wrl »\n"},
+      {"javascript:alert(1)",
+       "Lien non suivi : « javascript:alert(1) »\nadresse « javascript: » non prise en charge"},
+      {"aide.html", "Lien non suivi : « aide.html »\nce n'est pas un monde VRML"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    follow(QString::fromUtf8(c.url));
+    EXPECT_TRUE(message().startsWith(QString::fromUtf8(c.message))) << message().toStdString();
+    EXPECT_EQ(worldPath(), first_);
+    EXPECT_EQ(camera(), start_);
+  }
+  EXPECT_TRUE(desktop_->asked.isEmpty());
+}
+
+TEST_F(FollowTest, AnAddressOutsideOpensOnlyAfterAYes) {
+  follow(QStringLiteral("http://example.org/a b"));
+  follow(QStringLiteral("http://example.org/plan.html"));
+  EXPECT_EQ(desktop_->asked, QStringList{QStringLiteral("http://example.org/plan.html")});
+  EXPECT_TRUE(desktop_->opened.isEmpty());
+  EXPECT_EQ(worldPath(), first_);
+  EXPECT_EQ(camera(), start_);
+
+  desktop_->answer = true;
+  follow(QStringLiteral("mailto:auteur@example.org"));
+  ASSERT_EQ(desktop_->opened.size(), 1);
+  EXPECT_EQ(desktop_->opened[0], QUrl(QStringLiteral("mailto:auteur@example.org")));
+  EXPECT_EQ(worldPath(), first_);
+}
+
+TEST_F(FollowTest, TheHostsNextPutBringsItsWorldBack) {
+  follow(QStringLiteral("second.wrl"));
+  ASSERT_NE(worldPath(), first_);
+  put(first_);
+  EXPECT_EQ(worldPath(), first_);
+  EXPECT_EQ(camera(), start_);
+}
+
+TEST_F(FollowTest, ThePointerOverAnAnchorShowsTheHandAndItsDescription) {
+  const QPoint corner(10, 10);
+  mouse(QEvent::MouseMove, corner, Qt::NoButton);
+  settle();
+  EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
+  EXPECT_NE(gl()->cursor().shape(), Qt::PointingHandCursor);
+  mouse(QEvent::MouseMove, middle(), Qt::NoButton);
+  settle();
+  EXPECT_EQ(control_->property(kDispidLinkText).toString(), QStringLiteral("Vers le second monde"));
+  EXPECT_EQ(gl()->cursor().shape(), Qt::PointingHandCursor);
+  mouse(QEvent::MouseMove, corner, Qt::NoButton);
+  settle();
+  EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
+  EXPECT_NE(gl()->cursor().shape(), Qt::PointingHandCursor);
+  // Leaving the view over the link forgets it too.
+  mouse(QEvent::MouseMove, middle(), Qt::NoButton);
+  settle();
+  ASSERT_FALSE(control_->property(kDispidLinkText).toString().isEmpty());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(gl(), &leave);
+  EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
+}
+
+}  // namespace
+}  // namespace pelorane::coin::test
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
