@@ -26,6 +26,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "script_node.h"
+
 namespace pelorane::coin {
 namespace {
 
@@ -275,41 +277,6 @@ SoNode* ScriptValues::unwrap(const QJSValue& value) {
   const auto* handle =
       qobject_cast<ScriptNode*>(value.property(QStringLiteral("__handle")).toQObject());
   return handle ? handle->node() : nullptr;
-}
-
-ScriptNode::ScriptNode(SoNode* node, ScriptValues& values) : node_(node), values_(values) {
-  node_->ref();
-}
-
-ScriptNode::~ScriptNode() { node_->unref(); }
-
-SoField* ScriptNode::field(const QString& name) const {
-  if (SoField* found = node_->getField(SbName(name.toUtf8().constData()))) return found;
-  QString plain = name;
-  if (plain.startsWith(QLatin1String("set_")))
-    plain.remove(0, 4);
-  else if (plain.endsWith(QLatin1String("_changed")))
-    plain.chop(8);
-  else
-    return nullptr;
-  return node_->getField(SbName(plain.toUtf8().constData()));
-}
-
-QJSValue ScriptNode::get(const QString& name) const {
-  const SoField* found = field(name);
-  return found ? values_.toScript(*found) : QJSValue();
-}
-
-bool ScriptNode::set(const QString& name, const QJSValue& value) {
-  SoField* found = field(name);
-  return found && values_.fromScript(value, *found);
-}
-
-QString ScriptNode::typeName() const {
-  QString name = QString::fromLatin1(node_->getTypeId().getName().getString());
-  // Coin names its VRML97 nodes VRMLTransform, VRMLScript...
-  if (name.startsWith(QLatin1String("VRML"))) name.remove(0, 4);
-  return name;
 }
 
 }  // namespace pelorane::coin

@@ -4,8 +4,6 @@
 #pragma once
 
 #include <QJSValue>
-#include <QObject>
-#include <QString>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -15,33 +13,6 @@ class SoField;
 class SoNode;
 
 namespace pelorane::coin {
-
-class ScriptValues;
-
-// A node as scripts hold it; keeps the node alive as long as the engine holds it.
-class ScriptNode : public QObject {
-  Q_OBJECT
- public:
-  ScriptNode(SoNode* node, ScriptValues& values);
-  ~ScriptNode() override;
-  ScriptNode(const ScriptNode&) = delete;
-  ScriptNode& operator=(const ScriptNode&) = delete;
-
-  SoNode* node() const { return node_; }
-
-  // A field, eventIn or eventOut by its VRML name ("set_x" and "x_changed" name "x" too);
-  // undefined when the node has none of that name.
-  Q_INVOKABLE QJSValue get(const QString& name) const;
-  // False when the node has no such field or the value does not fit its type.
-  Q_INVOKABLE bool set(const QString& name, const QJSValue& value);
-  Q_INVOKABLE QString typeName() const;
-
- private:
-  SoField* field(const QString& name) const;
-
-  SoNode* node_;
-  ScriptValues& values_;
-};
 
 class ScriptValues {
  public:
