@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
+#include "form_fixture.h"
 #include "platform/files.h"
-#include "support/form_fixture.h"
 
 namespace {
 

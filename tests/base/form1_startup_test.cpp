@@ -6,8 +6,8 @@
 #include <QDir>
 #include <functional>
 
+#include "form_fixture.h"
 #include "platform/fpu.h"
-#include "support/form_fixture.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "base/form1.h"
 #include "platform/application.h"
-#include "qt_printers.h"
-#include "registrations.h"
-#include "scripted_seams.h"
+#include "support/qt_printers.h"
+#include "support/registrations.h"
+#include "support/scripted_seams.h"
 
 namespace testing_support {
 
