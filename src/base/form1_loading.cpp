@@ -91,7 +91,9 @@ void TForm1::Ouvrir1Click(QObject*) {
 }
 
 void TForm1::WMDropFiles(platform::TMessage& message) {
-  const auto drop = reinterpret_cast<platform::HDROP>(message.WParam);
+  // The message carries the drop handle in its WParam, as the window's messages do.
+  const auto drop =
+      reinterpret_cast<platform::HDROP>(message.WParam);  // NOLINT(performance-no-int-to-ptr)
   struct Finish {
     platform::HDROP drop;
     ~Finish() { platform::DragFinish(drop); }
