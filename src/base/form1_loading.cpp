@@ -44,6 +44,8 @@ void TForm1::CreateCheckedControl() {
     ActiveClient = 1;
   } else if (Cortona1->Checked()) {
     PlaceControl(CortonaControl);
+    // Kept on purpose, for Cortona only: its control settles its window from the event queue
+    // before it takes a world; the other clients are ready once placed.
     Application.ProcessMessages();
     ActiveClient = 2;
   } else if (Blaxxun1->Checked()) {
@@ -100,6 +102,8 @@ void TForm1::WMDropFiles(platform::TMessage& message) {
   } finish{drop};
 
   if (platform::DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) == 1) {
+    // Kept on purpose: a name is read into 300 characters, ending zero included, so a longer
+    // one is cut to 299 and fails to load with the control's message; it never overruns.
     char buffer[300];
     platform::DragQueryFileA(drop, 0, buffer, sizeof buffer);
     WorldFileName = buffer;
