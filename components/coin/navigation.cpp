@@ -16,7 +16,7 @@ constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
     {"{06646724-BCF3-11D0-9518-00C04FC2DD79}", Navigation::Examiner},
     {"{86A88967-7A20-11D2-8EDA-00600818EDB1}", Navigation::Fly},
     {"{4B6E3013-6E45-11D0-9309-0020AFE05CC8}", Navigation::Plane},
-    {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Plain},
+    {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Bare},
 }};
 
 // Remembers the size of the frames drawn, so the control can tell a frame drawn before the
@@ -84,8 +84,8 @@ QString navigationName(Navigation navigation) {
       return QStringLiteral("fly");
     case Navigation::Plane:
       return QStringLiteral("plane");
-    case Navigation::Plain:
-      return QStringLiteral("plain");
+    case Navigation::Bare:
+      return QStringLiteral("bare");
   }
   return {};
 }
@@ -98,10 +98,10 @@ Viewer createViewer(Navigation navigation, QWidget* parent) {
       return tracked<SoQtFlyViewer>(parent);
     case Navigation::Plane:
       return tracked<SoQtPlaneViewer>(parent);
-    case Navigation::Plain: {
-      const Viewer plain = tracked<SoQtExaminerViewer>(parent);
-      static_cast<SoQtExaminerViewer*>(plain.viewer)->setDecoration(FALSE);
-      return plain;
+    case Navigation::Bare: {
+      const Viewer bare = tracked<SoQtExaminerViewer>(parent);
+      static_cast<SoQtExaminerViewer*>(bare.viewer)->setDecoration(FALSE);
+      return bare;
     }
   }
   return {nullptr, nullptr};

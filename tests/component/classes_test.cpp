@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Clients, ClassTest,
                          ::testing::Values(ClassCase{"Cosmo", kCosmo, "examiner"},
                                            ClassCase{"Cortona", kCortona, "fly"},
                                            ClassCase{"Blaxxun", kBlaxxun, "plane"},
-                                           ClassCase{"Pivoron", kPivoron, "plain"}),
+                                           ClassCase{"Pivoron", kPivoron, "bare"}),
                          caseName<ClassCase>);
 
 TEST_F(ComponentTest, ListsExactlyTheFourClasses) {
