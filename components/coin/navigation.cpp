@@ -9,14 +9,16 @@
 #include <array>
 #include <utility>
 
+#include "coin_classes.h"
+
 namespace pelorane::coin {
 namespace {
 
 constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
-    {"{06646724-BCF3-11D0-9518-00C04FC2DD79}", Navigation::Examiner},
-    {"{86A88967-7A20-11D2-8EDA-00600818EDB1}", Navigation::Fly},
-    {"{4B6E3013-6E45-11D0-9309-0020AFE05CC8}", Navigation::Plane},
-    {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Bare},
+    {kCosmoPlayerClass, Navigation::Examiner},
+    {kCortonaClass, Navigation::Fly},
+    {kBlaxxunClass, Navigation::Plane},
+    {kPivoronClass, Navigation::Bare},
 }};
 
 // Remembers the size of the frames drawn, so the control can tell a frame drawn before the
