@@ -13,10 +13,10 @@
 #include "clients/nxp.h"
 #include "clients/ucp.h"
 #include "platform/application.h"
-#include "platform/components.h"
 #include "platform/form.h"
 #include "platform/menu_item.h"
 #include "platform/open_dialog.h"
+#include "platform/timer_events.h"
 
 class QMenuBar;
 

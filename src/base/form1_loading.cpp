@@ -9,7 +9,8 @@ namespace base {
 
 namespace {
 
-QString Wide(const std::string& name) { return QString::fromLocal8Bit(name.c_str()); }
+// Names are bytes in the local 8-bit encoding, as the file system gives them; controls take text.
+QString FromLocal8Bit(const std::string& name) { return QString::fromLocal8Bit(name.c_str()); }
 
 }  // namespace
 
@@ -63,21 +64,22 @@ void TForm1::Rafraichir1Click(QObject*) {
   WorldFileAge = platform::FileAge(WorldFileName);
   switch (ActiveClient) {
     case 1:
-      CosmoControl->SetSRC(Wide(WorldFileName));
+      CosmoControl->SetSRC(FromLocal8Bit(WorldFileName));
       break;
     case 2:
-      CortonaControl->SetProperty1(Wide("file://" + platform::GetFullPathNameA(WorldFileName)));
+      CortonaControl->SetProperty1(
+          FromLocal8Bit("file://" + platform::GetFullPathNameA(WorldFileName)));
       break;
     case 3:
-      BlaxxunControl->Seturl(Wide(WorldFileName));
+      BlaxxunControl->Seturl(FromLocal8Bit(WorldFileName));
       break;
     case 4:
-      PivoronControl->SetSRC(Wide(WorldFileName));
+      PivoronControl->SetSRC(FromLocal8Bit(WorldFileName));
       break;
     default:
       break;
   }
-  const QString title = Wide(platform::ExtractFileName(WorldFileName)) + " - Pelorane";
+  const QString title = FromLocal8Bit(platform::ExtractFileName(WorldFileName)) + " - Pelorane";
   SetCaption(title);
   Application.SetTitle(title);
   Rafraichir1->SetEnabled(true);
