@@ -20,6 +20,10 @@
 
 namespace testing_support {
 
+// The test component's journal lines for a control of `classId` made and destroyed.
+inline QString Created(const char* classId) { return QString("create ") + classId; }
+inline QString Destroyed(const char* classId) { return QString("destroy ") + classId; }
+
 class FormFixture : public ::testing::Test {
  protected:
   FormFixture();

@@ -13,9 +13,7 @@
 #include <string>
 
 #include "control_interface.h"
-
-// Readable failure output for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+#include "support/qt_printers.h"
 
 namespace pelorane::coin::test {
 
