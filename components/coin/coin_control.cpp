@@ -33,7 +33,7 @@ namespace {
 // A load shorter than this shows no progress: the figure would only flicker.
 constexpr qint64 kQuietLoadMs = 300;
 constexpr int kProgressEveryMs = 100;
-constexpr qint64 kSmallWorldBytes = 256 * 1024;
+constexpr qint64 kSmallWorldBytes = qint64{256} * 1024;
 
 QString shownName(const QString& path) {
   const QString name = QFileInfo(path).fileName();

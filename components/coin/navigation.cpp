@@ -12,16 +12,17 @@
 #include <array>
 #include <utility>
 
+#include "coin_classes.h"
 #include "pointer_router.h"
 
 namespace pelorane::coin {
 namespace {
 
 constexpr std::array<std::pair<const char*, Navigation>, 4> kClasses{{
-    {"{06646724-BCF3-11D0-9518-00C04FC2DD79}", Navigation::Examiner},
-    {"{86A88967-7A20-11D2-8EDA-00600818EDB1}", Navigation::Fly},
-    {"{4B6E3013-6E45-11D0-9309-0020AFE05CC8}", Navigation::Plane},
-    {"{332F83AF-3367-45C8-819F-9F7AE87410F8}", Navigation::Plain},
+    {kCosmoPlayerClass, Navigation::Examiner},
+    {kCortonaClass, Navigation::Fly},
+    {kBlaxxunClass, Navigation::Plane},
+    {kPivoronClass, Navigation::Bare},
 }};
 
 // Tells the router when the pointer leaves the view, which Coin's events do not say.
@@ -132,8 +133,8 @@ QString navigationName(Navigation navigation) {
       return QStringLiteral("fly");
     case Navigation::Plane:
       return QStringLiteral("plane");
-    case Navigation::Plain:
-      return QStringLiteral("plain");
+    case Navigation::Bare:
+      return QStringLiteral("bare");
   }
   return {};
 }
@@ -146,10 +147,10 @@ Viewer createViewer(Navigation navigation, QWidget* parent) {
       return tracked<SoQtFlyViewer>(parent);
     case Navigation::Plane:
       return tracked<SoQtPlaneViewer>(parent);
-    case Navigation::Plain: {
-      const Viewer plain = tracked<SoQtExaminerViewer>(parent);
-      static_cast<SoQtExaminerViewer*>(plain.viewer)->setDecoration(FALSE);
-      return plain;
+    case Navigation::Bare: {
+      const Viewer bare = tracked<SoQtExaminerViewer>(parent);
+      static_cast<SoQtExaminerViewer*>(bare.viewer)->setDecoration(FALSE);
+      return bare;
     }
   }
   return {nullptr, nullptr, nullptr};

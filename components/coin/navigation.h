@@ -18,7 +18,7 @@ enum class Navigation {
   Examiner,  // Cosmo Player: turn the world around its centre
   Fly,       // Cortona: fly through the world
   Plane,     // Blaxxun: pan and zoom in the view plane
-  Plain,     // Pivoron: examiner without decorations
+  Bare,      // Pivoron: examiner without decorations
 };
 
 QStringList servedClassIds();

@@ -70,7 +70,7 @@ std::optional<std::string> gunzip(const std::string& data, std::size_t limit,
   } else {
     out.reserve(hint);
   }
-  constexpr std::size_t kOut = 64 * 1024;
+  constexpr std::size_t kOut = std::size_t{64} * 1024;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
   int status = Z_OK;

@@ -9,7 +9,7 @@ PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 # tools, window properties and screenshots; last, the checkers of the package, its manual
 # pages and its desktop metadata.
 PELORANE_PACKAGES=(
-  cmake g++ make pkg-config file dpkg-dev git clang-format clang libclang-rt-14-dev
+  cmake g++ make pkg-config file dpkg-dev git clang-format clang-tidy clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtdeclarative5-dev libcoin-dev libsoqt520-dev zlib1g-dev libxcb1-dev
   libegl-dev libegl-mesa0
   libgtest-dev libgmock-dev

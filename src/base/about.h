@@ -1,4 +1,6 @@
 // The about message: the program's name, "conçu par", the author and the author's address.
+// Kept on purpose: the box names the program "Tessaline", not Pelorane as the window and the
+// package do; the about text is its authors' own and stays as they wrote it.
 #pragma once
 
 namespace base {

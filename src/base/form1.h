@@ -13,10 +13,10 @@
 #include "clients/nxp.h"
 #include "clients/ucp.h"
 #include "platform/application.h"
-#include "platform/components.h"
 #include "platform/form.h"
 #include "platform/menu_item.h"
 #include "platform/open_dialog.h"
+#include "platform/timer_events.h"
 
 class QMenuBar;
 
@@ -33,25 +33,26 @@ class TForm1 : public platform::TForm {
          std::vector<std::string> arguments, std::string settingsFile);
   ~TForm1() override;
 
-  // Components, as the form description names them.
+  // Components, as the form description names them. These names are the form's own (see
+  // "Names" in ARCHITECTURE.md): they stay, and the comments give each item's caption.
   platform::TOpenDialog OpenDialog;
   platform::TTimer* Timer1;
   QMenuBar* MainMenu1;
   platform::TApplicationEvents* ApplicationEvents1;
-  platform::TMenuItem* Fichier1;
-  platform::TMenuItem* Ouvrir1;
-  platform::TMenuItem* Rafraichir1;
-  platform::TMenuItem* N1;
-  platform::TMenuItem* Quitter1;
-  platform::TMenuItem* Navigateur1;
-  platform::TMenuItem* CosmoPlayer1;
-  platform::TMenuItem* Cortona1;
-  platform::TMenuItem* Blaxxun1;
-  platform::TMenuItem* Pivoron1;
-  platform::TMenuItem* N3;
-  platform::TMenuItem* Pleincran;
-  platform::TMenuItem* N2;
-  platform::TMenuItem* Apropos1;
+  platform::TMenuItem* Fichier1;      // "&Fichier"
+  platform::TMenuItem* Ouvrir1;       // Fichier > "&Ouvrir ..."
+  platform::TMenuItem* Rafraichir1;   // Fichier > "&Rafraichir"
+  platform::TMenuItem* N1;            // Fichier > separator above "&Quitter"
+  platform::TMenuItem* Quitter1;      // Fichier > "&Quitter"
+  platform::TMenuItem* Navigateur1;   // "&Client", the menu of the four clients
+  platform::TMenuItem* CosmoPlayer1;  // Client > "Cosmo &Player"
+  platform::TMenuItem* Cortona1;      // Client > "&Cortona"
+  platform::TMenuItem* Blaxxun1;      // Client > "&Blaxxun"
+  platform::TMenuItem* Pivoron1;      // Client > "Pi&voron"
+  platform::TMenuItem* N3;            // Client > separator above "P&lein écran"
+  platform::TMenuItem* Pleincran;     // Client > "P&lein écran"
+  platform::TMenuItem* N2;            // "?", the help menu (not a separator)
+  platform::TMenuItem* Apropos1;      // ? > "&A propos ..."
 
   // Event handlers, bound by name from the form description.
   void FormCreate(QObject* Sender);
@@ -62,6 +63,8 @@ class TForm1 : public platform::TForm {
   void Apropos1Click(QObject* Sender);
   void Rafraichir1Click(QObject* Sender);
   void Ouvrir1Click(QObject* Sender);
+  // The one handler of the four client items, named after the first of them: the sender is
+  // the item chosen, so a fifth client would need no new handler.
   void CosmoPlayer1Click(QObject* Sender);
   void ApplicationEvents1Activate(QObject* Sender);
 

@@ -9,7 +9,8 @@ namespace base {
 
 namespace {
 
-QString Wide(const std::string& name) { return QString::fromLocal8Bit(name.c_str()); }
+// Names are bytes in the local 8-bit encoding, as the file system gives them; controls take text.
+QString FromLocal8Bit(const std::string& name) { return QString::fromLocal8Bit(name.c_str()); }
 
 }  // namespace
 
@@ -44,6 +45,8 @@ void TForm1::CreateCheckedControl() {
     ActiveClient = 1;
   } else if (Cortona1->Checked()) {
     PlaceControl(CortonaControl);
+    // Kept on purpose, for Cortona only: its control settles its window from the event queue
+    // before it takes a world; the other clients are ready once placed.
     Application.ProcessMessages();
     ActiveClient = 2;
   } else if (Blaxxun1->Checked()) {
@@ -61,21 +64,22 @@ void TForm1::Rafraichir1Click(QObject*) {
   WorldFileAge = platform::FileAge(WorldFileName);
   switch (ActiveClient) {
     case 1:
-      CosmoControl->SetSRC(Wide(WorldFileName));
+      CosmoControl->SetSRC(FromLocal8Bit(WorldFileName));
       break;
     case 2:
-      CortonaControl->SetProperty1(Wide("file://" + platform::GetFullPathNameA(WorldFileName)));
+      CortonaControl->SetProperty1(
+          FromLocal8Bit("file://" + platform::GetFullPathNameA(WorldFileName)));
       break;
     case 3:
-      BlaxxunControl->Seturl(Wide(WorldFileName));
+      BlaxxunControl->Seturl(FromLocal8Bit(WorldFileName));
       break;
     case 4:
-      PivoronControl->SetSRC(Wide(WorldFileName));
+      PivoronControl->SetSRC(FromLocal8Bit(WorldFileName));
       break;
     default:
       break;
   }
-  const QString title = Wide(platform::ExtractFileName(WorldFileName)) + " - Pelorane";
+  const QString title = FromLocal8Bit(platform::ExtractFileName(WorldFileName)) + " - Pelorane";
   SetCaption(title);
   Application.SetTitle(title);
   Rafraichir1->SetEnabled(true);
@@ -91,13 +95,17 @@ void TForm1::Ouvrir1Click(QObject*) {
 }
 
 void TForm1::WMDropFiles(platform::TMessage& message) {
-  const auto drop = reinterpret_cast<platform::HDROP>(message.WParam);
+  // The message carries the drop handle in its WParam, as the window's messages do.
+  const auto drop =
+      reinterpret_cast<platform::HDROP>(message.WParam);  // NOLINT(performance-no-int-to-ptr)
   struct Finish {
     platform::HDROP drop;
     ~Finish() { platform::DragFinish(drop); }
   } finish{drop};
 
   if (platform::DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) == 1) {
+    // Kept on purpose: a name is read into 300 characters, ending zero included, so a longer
+    // one is cut to 299 and fails to load with the control's message; it never overruns.
     char buffer[300];
     platform::DragQueryFileA(drop, 0, buffer, sizeof buffer);
     WorldFileName = buffer;

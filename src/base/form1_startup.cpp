@@ -42,6 +42,9 @@ void TForm1::FormCreate(QObject*) {
       *installed[i] = true;
       items[i]->SetEnabled(true);
     } else if (i == 0) {
+      // Kept on purpose: without Cosmo Player the default mark goes to Cortona, installed or
+      // not, so a machine with no client at all shows Cortona checked. A found client or the
+      // saved choice moves the mark below.
       Cortona1->SetChecked(true);
     }
   }
@@ -82,7 +85,8 @@ void TForm1::FormCreate(QObject*) {
 }
 
 void TForm1::FormClose(QObject*) {
-  // Cortona's control goes with the form itself.
+  // Kept on purpose: Cortona's control is not destroyed here; it stays until the form, its
+  // owner, goes at the end of the application. Tests hold this order: do not complete the list.
   CosmoControl.reset();
   BlaxxunControl.reset();
   PivoronControl.reset();

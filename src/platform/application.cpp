@@ -2,7 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "com.h"
+#include "exception.h"
 
 namespace platform {
 

@@ -1,5 +1,6 @@
 #include "com.h"
 
+#include <cstdint>
 #include <map>
 
 namespace platform {
@@ -32,10 +33,6 @@ QString TrimOleMessage(QString text) {
 }
 
 }  // namespace
-
-Exception::Exception(const QString& message) : std::runtime_error(message.toStdString()) {}
-
-QString Exception::Message() const { return QString::fromStdString(what()); }
 
 EOleSysError::EOleSysError(const QString& message, HRESULT errorCode)
     : Exception(message), errorCode_(errorCode) {}

@@ -3,26 +3,21 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
-#include <stdexcept>
+
+#include "control/control_interface.h"
+#include "exception.h"
 
 namespace platform {
 
-using HRESULT = std::int32_t;
+// The codes a component may return are the contract's; the others only the host raises.
+using HRESULT = pelorane::HResult;
 
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+inline constexpr HRESULT S_OK = pelorane::kOk;
+inline constexpr HRESULT E_FAIL = pelorane::kFail;
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = pelorane::kClassNotAvailable;
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
-inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
 inline constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
 inline constexpr HRESULT HRESULT_MOD_NOT_FOUND = static_cast<HRESULT>(0x8007007Eu);
-
-// The base of the program's exceptions: a message in the user's language.
-class Exception : public std::runtime_error {
- public:
-  explicit Exception(const QString& message);
-  QString Message() const;
-};
 
 // A failure of the component system, carrying its code.
 class EOleSysError : public Exception {

@@ -27,7 +27,7 @@ QString DefaultSuffix(QString defaultExt) {
 QString TypedFileName(const QString& typed, const QString& suffix) {
   const QFileInfo asTyped(typed);
   if (suffix.isEmpty() || asTyped.fileName().contains('.') || asTyped.isDir()) return typed;
-  const QString withSuffix = typed + '.' + suffix;
+  QString withSuffix = typed + '.' + suffix;
   if (asTyped.exists() && !QFileInfo::exists(withSuffix)) return typed;
   return withSuffix;
 }

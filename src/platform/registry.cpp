@@ -1,6 +1,7 @@
 #include "registry.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "files.h"
 #include "registration_files.h"
@@ -153,9 +154,8 @@ QStringList ClassRegistry::DefaultFolders() {
   // data folders in the order of their precedence.
   const QStringList dataDirs =
       AbsoluteFolders(XdgVariable("XDG_DATA_DIRS", "/usr/local/share:/usr/share"));
-  for (auto dataDir = dataDirs.rbegin(); dataDir != dataDirs.rend(); ++dataDir) {
-    folders << *dataDir + suffix;
-  }
+  std::for_each(dataDirs.rbegin(), dataDirs.rend(),
+                [&](const QString& dataDir) { folders << dataDir + suffix; });
   QByteArray dataHome = qgetenv("XDG_DATA_HOME");
   if (!dataHome.startsWith('/')) dataHome = qgetenv("HOME") + "/.local/share";
   // A relative HOME makes no folder either.

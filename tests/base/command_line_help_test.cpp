@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <sstream>
+#include "support/row_name.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"UpperCase", {"pelorane", "--HELP"}, std::nullopt, ""},
         AnswerCase{"TrailingSpace", {"pelorane", "--version "}, std::nullopt, ""},
         AnswerCase{"Longer", {"pelorane", "--help.wrl"}, std::nullopt, ""}),
-    [](const testing::TestParamInfo<AnswerCase>& row) { return std::string(row.param.name); });
+    testing_support::RowName());
 
 TEST(UsageTextTest, NamesTheUsageTheClientsAndTheFiles) {
   const std::string usage = base::UsageText();

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "support/form_fixture.h"
+#include "form_fixture.h"
 
 namespace {
 

@@ -3,18 +3,18 @@
 #include <QDir>
 #include <QFile>
 
+#include "form_fixture.h"
 #include "platform/files.h"
-#include "support/form_fixture.h"
 
 namespace {
 
+using testing_support::Created;
 using testing_support::FormFixture;
+using testing_support::kCortonaClass;
+using testing_support::kCosmoPlayerClass;
 using testing_support::ShownBox;
 
 class LoadingTest : public FormFixture {};
-
-constexpr const char* kCosmo = "{06646724-BCF3-11D0-9518-00C04FC2DD79}";
-constexpr const char* kCortona = "{86A88967-7A20-11D2-8EDA-00600818EDB1}";
 
 TEST_F(LoadingTest, OpeningAWorldHandsItToTheCheckedClientAndRetitles) {
   StartWith({1, 2, 3, 4});
@@ -22,7 +22,7 @@ TEST_F(LoadingTest, OpeningAWorldHandsItToTheCheckedClientAndRetitles) {
   OpenThroughDialog(world);
 
   EXPECT_EQ(Journal(),
-            QStringList({QString("create ") + kCosmo, "put 1 " + QString::fromStdString(world)}));
+            QStringList({Created(kCosmoPlayerClass), "put 1 " + QString::fromStdString(world)}));
   EXPECT_EQ(form_->ActiveClient, 1);
   EXPECT_EQ(form_->Caption(), "maison.wrl - Pelorane");
   EXPECT_EQ(application_.Title(), "maison.wrl - Pelorane");
@@ -131,8 +131,8 @@ TEST_F(LoadingTest, CortonaGetsTheFileUrlOfTheAbsoluteNameResolvedAtEachReload) 
   Start({"mondes/maison.wrl"});
 
   EXPECT_EQ(form_->WorldFileName, "mondes/maison.wrl");
-  EXPECT_EQ(Journal(), QStringList({QString("create ") + kCortona,
-                                    "put 1 file://" + QString::fromStdString(world)}));
+  EXPECT_EQ(Journal(),
+            QStringList({Created(kCortonaClass), "put 1 file://" + QString::fromStdString(world)}));
   EXPECT_EQ(form_->Caption(), "maison.wrl - Pelorane");
 
   ASSERT_TRUE(QDir::setCurrent(dir_.filePath("autres")));

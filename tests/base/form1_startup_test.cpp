@@ -6,12 +6,16 @@
 #include <QDir>
 #include <functional>
 
+#include "form_fixture.h"
 #include "platform/fpu.h"
-#include "support/form_fixture.h"
 
 namespace {
 
+using testing_support::Created;
+using testing_support::Destroyed;
 using testing_support::FormFixture;
+using testing_support::kBlaxxunClass;
+using testing_support::kCortonaClass;
 using testing_support::ShownBox;
 
 class StartupTest : public FormFixture {
@@ -111,8 +115,7 @@ TEST_F(StartupTest, AWorldOnTheCommandLineIsLoadedAsGiven) {
   QDir::setCurrent(previous);
 
   EXPECT_EQ(form_->WorldFileName, "maison.wrl");
-  EXPECT_EQ(Journal(),
-            QStringList({"create {4B6E3013-6E45-11D0-9309-0020AFE05CC8}", "put 1 maison.wrl"}));
+  EXPECT_EQ(Journal(), QStringList({Created(kBlaxxunClass), "put 1 maison.wrl"}));
   EXPECT_EQ(form_->Caption(), "maison.wrl - Pelorane");
   EXPECT_TRUE(form_->Timer1->Enabled());
   EXPECT_TRUE(form_->AcceptsDroppedFiles());
@@ -184,7 +187,7 @@ TEST_F(StartupTest, ClosingDestroysTheControlAndWritesTheCheckedClient) {
   Start({World("maison.wrl"), "3"});
   form_->Quitter1->Click();
 
-  EXPECT_EQ(Journal().last(), "destroy {4B6E3013-6E45-11D0-9309-0020AFE05CC8}");
+  EXPECT_EQ(Journal().last(), Destroyed(kBlaxxunClass));
   EXPECT_FALSE(form_->BlaxxunControl);
   EXPECT_EQ(form_->ActiveClient, 3);
   EXPECT_EQ(ReadSettings(), "3\r\n");
@@ -199,7 +202,7 @@ TEST_F(StartupTest, ClosingLeavesCortonasControlToTheForm) {
   EXPECT_EQ(ReadSettings(), "2\r\n");
 
   form_.reset();
-  EXPECT_EQ(Journal().last(), "destroy {86A88967-7A20-11D2-8EDA-00600818EDB1}");
+  EXPECT_EQ(Journal().last(), Destroyed(kCortonaClass));
 }
 
 #if defined(__i386__) || defined(__x86_64__)

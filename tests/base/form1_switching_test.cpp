@@ -2,13 +2,18 @@
 #include <QDir>
 #include <QFile>
 
+#include "form_fixture.h"
 #include "platform/files.h"
-#include "support/form_fixture.h"
 
 namespace {
 
 using platform::TModalResult;
+using testing_support::Created;
+using testing_support::Destroyed;
 using testing_support::FormFixture;
+using testing_support::kBlaxxunClass;
+using testing_support::kCortonaClass;
+using testing_support::kCosmoPlayerClass;
 using testing_support::ShownBox;
 
 constexpr const char* kQuestion = "Le fichier VRML a été modifié. Voulez-vous le recharger?";
@@ -37,7 +42,7 @@ TEST_F(SwitchingTest, ChoosingAClientBeforeAnyWorldOnlyMovesTheCheckMark) {
   EXPECT_TRUE(Journal().isEmpty());
 
   Drop({World("maison.wrl")});
-  EXPECT_EQ(Journal().first(), "create {4B6E3013-6E45-11D0-9309-0020AFE05CC8}");
+  EXPECT_EQ(Journal().first(), Created(kBlaxxunClass));
 }
 
 TEST_F(SwitchingTest, SwitchingToCortonaMovesTheWorldAsAFileUrl) {
@@ -50,8 +55,7 @@ TEST_F(SwitchingTest, SwitchingToCortonaMovesTheWorldAsAFileUrl) {
   form_->Cortona1->Click();
   QDir::setCurrent(previous);
 
-  EXPECT_EQ(Journal(), QStringList({"destroy {06646724-BCF3-11D0-9518-00C04FC2DD79}",
-                                    "create {86A88967-7A20-11D2-8EDA-00600818EDB1}",
+  EXPECT_EQ(Journal(), QStringList({Destroyed(kCosmoPlayerClass), Created(kCortonaClass),
                                     "put 1 file://" + dir_.filePath("maison.wrl")}));
   EXPECT_EQ(form_->ActiveClient, 2);
   EXPECT_FALSE(form_->CosmoControl);
@@ -63,8 +67,7 @@ TEST_F(SwitchingTest, AFailedSwitchLeavesNoControlAndTheNextLoadCreatesAfresh) {
   StartWith({1, 2, 3});
   Drop({World("maison.wrl")});
   {
-    testing_support::ScopedEnv refuse("PELORANE_TEST_FAIL_CREATE",
-                                      "{86A88967-7A20-11D2-8EDA-00600818EDB1}");
+    testing_support::ScopedEnv refuse("PELORANE_TEST_FAIL_CREATE", kCortonaClass);
     form_->Cortona1->Click();
   }
   ASSERT_EQ(boxes_.OfKind(ShownBox::Error).size(), 1u);
@@ -81,7 +84,7 @@ TEST_F(SwitchingTest, AFailedSwitchLeavesNoControlAndTheNextLoadCreatesAfresh) {
   EXPECT_TRUE(Journal().isEmpty());
 
   Drop({World("autre.wrl")});
-  EXPECT_EQ(Journal().first(), "create {4B6E3013-6E45-11D0-9309-0020AFE05CC8}");
+  EXPECT_EQ(Journal().first(), Created(kBlaxxunClass));
   EXPECT_EQ(form_->ActiveClient, 3);
 }
 
@@ -98,10 +101,9 @@ TEST_F(SwitchingTest, AClientChosenWhileCortonaIsBeingMadeIsTheOneShownAndSaved)
   EXPECT_EQ(form_->ActiveClient, 3);
   EXPECT_FALSE(form_->CortonaControl);
   EXPECT_TRUE(form_->BlaxxunControl);
-  EXPECT_EQ(Journal(), QStringList({"create {86A88967-7A20-11D2-8EDA-00600818EDB1}",
-                                    "destroy {86A88967-7A20-11D2-8EDA-00600818EDB1}",
-                                    "create {4B6E3013-6E45-11D0-9309-0020AFE05CC8}",
-                                    "put 1 " + QString::fromStdString(World("maison.wrl"))}));
+  EXPECT_EQ(Journal(),
+            QStringList({Created(kCortonaClass), Destroyed(kCortonaClass), Created(kBlaxxunClass),
+                         "put 1 " + QString::fromStdString(World("maison.wrl"))}));
   form_->Close();
   EXPECT_EQ(ReadSettings(), "3\r\n");
 }

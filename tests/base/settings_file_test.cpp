@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "support/environment.h"
+#include "support/row_name.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -270,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](const std::string& path) { WriteSparse(path, "3\r\n", "4"); }, 3},
         SpecialFileCase{"HugeSparseFileOfBlanks",
                         [](const std::string& path) { WriteSparse(path, "", "4"); }, 0}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing_support::RowName());
 
 // Keeps the process from growing any file beyond one byte, as a full disk would stop a write,
 // and puts the limit back at the end.

@@ -217,7 +217,7 @@ std::string navigationCaseName(const ::testing::TestParamInfo<Navigation>& param
 
 INSTANTIATE_TEST_SUITE_P(Navigations, EveryNavigationTest,
                          ::testing::Values(Navigation::Examiner, Navigation::Fly, Navigation::Plane,
-                                           Navigation::Plain),
+                                           Navigation::Bare),
                          navigationCaseName);
 
 class FollowTest : public PointerControlTest {

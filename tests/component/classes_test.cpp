@@ -8,6 +8,8 @@
 namespace pelorane::coin::test {
 namespace {
 
+class ClassesTest : public ComponentTest {};
+
 struct ClassCase {
   const char* name;
   QString classId;
@@ -37,14 +39,14 @@ INSTANTIATE_TEST_SUITE_P(Clients, ClassTest,
                          ::testing::Values(ClassCase{"Cosmo", kCosmo, "examiner"},
                                            ClassCase{"Cortona", kCortona, "fly"},
                                            ClassCase{"Blaxxun", kBlaxxun, "plane"},
-                                           ClassCase{"Pivoron", kPivoron, "plain"}),
+                                           ClassCase{"Pivoron", kPivoron, "bare"}),
                          caseName<ClassCase>);
 
-TEST_F(ComponentTest, ListsExactlyTheFourClasses) {
+TEST_F(ClassesTest, ListsExactlyTheFourClasses) {
   EXPECT_EQ(factory_->classIds(), (QStringList{kCosmo, kCortona, kBlaxxun, kPivoron}));
 }
 
-TEST_F(ComponentTest, OtherClassesAreNotAvailable) {
+TEST_F(ClassesTest, OtherClassesAreNotAvailable) {
   Control* control = nullptr;
   QString description;
   // Cortona's probe key is no class of ours.
@@ -54,7 +56,7 @@ TEST_F(ComponentTest, OtherClassesAreNotAvailable) {
   EXPECT_EQ(control, nullptr);
 }
 
-TEST_F(ComponentTest, OnlyTheSourceCanBePut) {
+TEST_F(ClassesTest, OnlyTheSourceCanBePut) {
   control_.reset(create(kCosmo));
   QString description;
   EXPECT_EQ(control_->putProperty(kDispidMessage, QStringLiteral("x"), &description),
@@ -63,21 +65,21 @@ TEST_F(ComponentTest, OnlyTheSourceCanBePut) {
             kDispatchMemberNotFound);
 }
 
-TEST_F(ComponentTest, AnswersTheHostsColourAndEnabledState) {
+TEST_F(ClassesTest, AnswersTheHostsColourAndEnabledState) {
   control_.reset(create(kCosmo));
   EXPECT_TRUE(control_->property(kDispidBackColor).value<QColor>().isValid());
   EXPECT_TRUE(control_->property(kDispidEnabled).toBool());
   EXPECT_FALSE(control_->property(12345).isValid());
 }
 
-TEST_F(ComponentTest, SourceIsReadBackAsPut) {
+TEST_F(ClassesTest, SourceIsReadBackAsPut) {
   control_.reset(create(kCortona));
   const QString value = QStringLiteral("file://") + dir_.filePath(QStringLiteral("absent.wrl"));
   put(control_.get(), value);
   EXPECT_EQ(control_->property(kDispidSource).toString(), value);
 }
 
-TEST_F(ComponentTest, SwitchingThroughTheClientsKeepsTheWorld) {
+TEST_F(ClassesTest, SwitchingThroughTheClientsKeepsTheWorld) {
   const QString world = samplePath(QStringLiteral("maison.wrl"));
   const QString ids[] = {kCosmo, kCortona, kBlaxxun, kPivoron};
   int expected = -1;
@@ -91,7 +93,7 @@ TEST_F(ComponentTest, SwitchingThroughTheClientsKeepsTheWorld) {
   }
 }
 
-TEST_F(ComponentTest, ControlOutlivedByItsWindowIsDestroyedCleanly) {
+TEST_F(ClassesTest, ControlOutlivedByItsWindowIsDestroyedCleanly) {
   control_.reset(create(kCosmo));
   put(control_.get(), samplePath(QStringLiteral("maison.wrl")));
   // The host may destroy its window first; the control must then go without a crash.

@@ -9,13 +9,10 @@
 #include <QTemporaryDir>
 #include <cctype>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "control_interface.h"
-
-// Readable failure output for Qt strings.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+#include "support/qt_printers.h"
 
 namespace pelorane::coin::test {
 
@@ -34,6 +31,8 @@ std::string caseName(const ::testing::TestParamInfo<Case>& param) {
   return name + "_" + std::to_string(param.index);
 }
 
+// Each test file derives a fixture of its own name from this one, so that a test's name says
+// which file holds it.
 class ComponentTest : public ::testing::Test {
  protected:
   void SetUp() override;

@@ -6,6 +6,8 @@
 namespace pelorane::coin::test {
 namespace {
 
+class ErrorsTest : public ComponentTest {};
+
 const QByteArray kOneBox = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
 const QByteArray kTwoBoxes =
     "#VRML V2.0 utf8\nShape { geometry Box { } }\n"
@@ -49,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWorld{"court.wrl", "#VRML V2.0 utf8\nGroup { children [\n", "ligne"}),
     caseName<BadWorld>);
 
-TEST_F(ComponentTest, FailedReloadKeepsTheLastGoodWorldUnderTheMessage) {
+TEST_F(ErrorsTest, FailedReloadKeepsTheLastGoodWorldUnderTheMessage) {
   const QString world = writeWorld(QStringLiteral("w.wrl"), kTwoBoxes);
   control_.reset(create(kPivoron));
   put(control_.get(), world);
@@ -61,7 +63,7 @@ TEST_F(ComponentTest, FailedReloadKeepsTheLastGoodWorldUnderTheMessage) {
   EXPECT_EQ(control_->property(kDispidWorldPath).toString(), world);
 }
 
-TEST_F(ComponentTest, ReloadAfterTheFileChangedShowsTheChange) {
+TEST_F(ErrorsTest, ReloadAfterTheFileChangedShowsTheChange) {
   const QString world = writeWorld(QStringLiteral("w.wrl"), kOneBox);
   control_.reset(create(kCortona));
   put(control_.get(), QStringLiteral("file://") + world);
@@ -71,7 +73,7 @@ TEST_F(ComponentTest, ReloadAfterTheFileChangedShowsTheChange) {
   EXPECT_EQ(shapes(control_.get()), 2);
 }
 
-TEST_F(ComponentTest, PuttingTheSameValueAgainReloads) {
+TEST_F(ErrorsTest, PuttingTheSameValueAgainReloads) {
   const QString world = writeWorld(QStringLiteral("w.wrl"), kOneBox);
   control_.reset(create(kBlaxxun));
   put(control_.get(), world);
@@ -79,7 +81,7 @@ TEST_F(ComponentTest, PuttingTheSameValueAgainReloads) {
   EXPECT_EQ(control_->property(kDispidLoadCount).toInt(), 2);
 }
 
-TEST_F(ComponentTest, GoodLoadAfterAFailureRemovesTheMessage) {
+TEST_F(ErrorsTest, GoodLoadAfterAFailureRemovesTheMessage) {
   const QString world = writeWorld(QStringLiteral("w.wrl"), kMalformed);
   control_.reset(create(kCosmo));
   put(control_.get(), world);
@@ -89,7 +91,7 @@ TEST_F(ComponentTest, GoodLoadAfterAFailureRemovesTheMessage) {
   EXPECT_EQ(message(control_.get()), QString());
 }
 
-TEST_F(ComponentTest, EmptySourceSaysSoAndKeepsTheWorld) {
+TEST_F(ErrorsTest, EmptySourceSaysSoAndKeepsTheWorld) {
   control_.reset(create(kCosmo));
   put(control_.get(), writeWorld(QStringLiteral("w.wrl"), kOneBox));
   put(control_.get(), QString());

@@ -10,6 +10,8 @@
 namespace pelorane::coin::test {
 namespace {
 
+class BackgroundLoadingTest : public ComponentTest {};
+
 const QByteArray kOneBox = "#VRML V2.0 utf8\nShape { geometry Box { } }\n";
 
 // A world of `megabytes` MB: one large face set, long to read.
@@ -32,7 +34,7 @@ QString putAtOnce(Control* control, const QString& source) {
 
 bool loading(Control* control) { return control->property(kDispidLoading).toBool(); }
 
-TEST_F(ComponentTest, PutReturnsBeforeTheWorldIsReadAndTheShownWorldStays) {
+TEST_F(BackgroundLoadingTest, PutReturnsBeforeTheWorldIsReadAndTheShownWorldStays) {
   const QString box = writeWorld(QStringLiteral("box.wrl"), kOneBox);
   control_.reset(create(kCosmo));
   put(control_.get(), box);
@@ -42,7 +44,7 @@ TEST_F(ComponentTest, PutReturnsBeforeTheWorldIsReadAndTheShownWorldStays) {
   EXPECT_EQ(control_->property(kDispidWorldPath).toString(), box);
 }
 
-TEST_F(ComponentTest, TheLastPutWins) {
+TEST_F(BackgroundLoadingTest, TheLastPutWins) {
   const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(8));
   const QString box = writeWorld(QStringLiteral("box.wrl"), kOneBox);
   control_.reset(create(kCortona));
@@ -59,7 +61,7 @@ TEST_F(ComponentTest, TheLastPutWins) {
   EXPECT_EQ(control_->property(kDispidLoadCount).toInt(), 1);
 }
 
-TEST_F(ComponentTest, ALongLoadShowsHowFarItHasGone) {
+TEST_F(BackgroundLoadingTest, ALongLoadShowsHowFarItHasGone) {
   const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(32));
   control_.reset(create(kBlaxxun));
   QElapsedTimer clock;
@@ -81,7 +83,7 @@ TEST_F(ComponentTest, ALongLoadShowsHowFarItHasGone) {
   EXPECT_EQ(shapes(control_.get()), 1);
 }
 
-TEST_F(ComponentTest, TheControlCanGoInTheMiddleOfALoad) {
+TEST_F(BackgroundLoadingTest, TheControlCanGoInTheMiddleOfALoad) {
   const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(16));
   control_.reset(create(kPivoron));
   putAtOnce(control_.get(), large);

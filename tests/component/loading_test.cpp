@@ -10,6 +10,8 @@
 namespace pelorane::coin::test {
 namespace {
 
+class WorldLoadingTest : public ComponentTest {};
+
 struct Sample {
   const char* name;
   int minShapes;
@@ -34,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleTest,
                                            Sample{"icon.wrl", 4}, Sample{"village.wrl", 18}),
                          caseName<Sample>);
 
-TEST_F(ComponentTest, VillageShowsEveryInlinedHouse) {
+TEST_F(WorldLoadingTest, VillageShowsEveryInlinedHouse) {
   control_.reset(create(kCosmo));
   put(control_.get(), samplePath(QStringLiteral("maison.wrl")));
   const int house = shapes(control_.get());
@@ -42,7 +44,7 @@ TEST_F(ComponentTest, VillageShowsEveryInlinedHouse) {
   EXPECT_EQ(shapes(control_.get()), 3 * house);
 }
 
-TEST_F(ComponentTest, GzipLoadsWhateverTheName) {
+TEST_F(WorldLoadingTest, GzipLoadsWhateverTheName) {
   control_.reset(create(kCosmo));
   put(control_.get(), samplePath(QStringLiteral("maison.wrl")));
   const int house = shapes(control_.get());
@@ -54,7 +56,7 @@ TEST_F(ComponentTest, GzipLoadsWhateverTheName) {
   }
 }
 
-TEST_F(ComponentTest, GzipNeedsNoZlibOpenedByCoin) {
+TEST_F(WorldLoadingTest, GzipNeedsNoZlibOpenedByCoin) {
   // As on a machine without zlib's development package, where Coin finds no libz.so to open.
   // Coin reads the variable once, at the first control of the process.
   qputenv("COIN_ZLIB_LIBNAME", "libpelorane-test-no-such-zlib.so");
@@ -65,7 +67,7 @@ TEST_F(ComponentTest, GzipNeedsNoZlibOpenedByCoin) {
   EXPECT_GT(shapes(control_.get()), 0);
 }
 
-TEST_F(ComponentTest, FileUrlValuesLoadForEveryClient) {
+TEST_F(WorldLoadingTest, FileUrlValuesLoadForEveryClient) {
   const QString world = copySample(QStringLiteral("maison.wrl"), QStringLiteral("m.wrl"));
   for (const QString& id : {kCosmo, kCortona, kBlaxxun, kPivoron}) {
     SCOPED_TRACE(qPrintable(id));
@@ -76,7 +78,7 @@ TEST_F(ComponentTest, FileUrlValuesLoadForEveryClient) {
   }
 }
 
-TEST_F(ComponentTest, RelativeNamesResolveAgainstTheCurrentFolder) {
+TEST_F(WorldLoadingTest, RelativeNamesResolveAgainstTheCurrentFolder) {
   const QString world = copySample(QStringLiteral("maison.wrl"), QStringLiteral("sub/m.wrl"));
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir_.path()));
@@ -87,7 +89,7 @@ TEST_F(ComponentTest, RelativeNamesResolveAgainstTheCurrentFolder) {
   EXPECT_EQ(control_->property(kDispidWorldPath).toString(), world);
 }
 
-TEST_F(ComponentTest, InlinesAreRelativeToTheFileNamingThem) {
+TEST_F(WorldLoadingTest, InlinesAreRelativeToTheFileNamingThem) {
   writeWorld(QStringLiteral("parts/box.wrl"),
              "#VRML V2.0 utf8\nInline { url \"deeper/sphere.wrl\" }\nShape { geometry Box {} }\n");
   writeWorld(QStringLiteral("parts/deeper/sphere.wrl"),
@@ -100,7 +102,7 @@ TEST_F(ComponentTest, InlinesAreRelativeToTheFileNamingThem) {
   EXPECT_EQ(shapes(control_.get()), 2);
 }
 
-TEST_F(ComponentTest, TexturesAreReadRelativeToTheFileNamingThem) {
+TEST_F(WorldLoadingTest, TexturesAreReadRelativeToTheFileNamingThem) {
   QImage red(8, 8, QImage::Format_RGB32);
   red.fill(Qt::red);
   QDir().mkpath(dir_.filePath(QStringLiteral("parts/img")));
@@ -125,7 +127,7 @@ Shape {
   EXPECT_TRUE(warnings.contains("absent.png")) << qPrintable(warnings);
 }
 
-TEST_F(ComponentTest, ATextureIsNeverTakenFromTheCurrentFolder) {
+TEST_F(WorldLoadingTest, ATextureIsNeverTakenFromTheCurrentFolder) {
   QImage red(8, 8, QImage::Format_RGB32);
   red.fill(Qt::red);
   QDir().mkpath(dir_.filePath(QStringLiteral("elsewhere/img")));
@@ -143,7 +145,7 @@ TEST_F(ComponentTest, ATextureIsNeverTakenFromTheCurrentFolder) {
   EXPECT_TRUE(warnings.contains("only.png")) << qPrintable(warnings);
 }
 
-TEST_F(ComponentTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
+TEST_F(WorldLoadingTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
   writeWorld(QStringLiteral("part.wrl"), "Transform { children Shape { geometry Box {} } }\n");
   const QString world =
       writeWorld(QStringLiteral("robot.wrl"), "#VRML V2.0 utf8\nInline { url \"part.wrl\" }\n");
@@ -152,7 +154,7 @@ TEST_F(ComponentTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
   EXPECT_EQ(shapes(control_.get()), 1);
 }
 
-TEST_F(ComponentTest, SelfIncludingWorldStopsWithAWarning) {
+TEST_F(WorldLoadingTest, SelfIncludingWorldStopsWithAWarning) {
   const QString world =
       writeWorld(QStringLiteral("loop.wrl"),
                  "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"loop.wrl\" }\n");
@@ -163,7 +165,7 @@ TEST_F(ComponentTest, SelfIncludingWorldStopsWithAWarning) {
   EXPECT_TRUE(control_->property(kDispidWarnings).toStringList().join('\n').contains("loop.wrl"));
 }
 
-TEST_F(ComponentTest, MissingInlineIsAWarningNotAFailure) {
+TEST_F(WorldLoadingTest, MissingInlineIsAWarningNotAFailure) {
   const QString world =
       writeWorld(QStringLiteral("w.wrl"),
                  "#VRML V2.0 utf8\nShape { geometry Box {} }\nInline { url \"absent.wrl\" }\n");
@@ -173,7 +175,7 @@ TEST_F(ComponentTest, MissingInlineIsAWarningNotAFailure) {
   EXPECT_TRUE(control_->property(kDispidWarnings).toStringList().join('\n').contains("absent.wrl"));
 }
 
-TEST_F(ComponentTest, OtherBrowsersExtensionsAreSkipped) {
+TEST_F(WorldLoadingTest, OtherBrowsersExtensionsAreSkipped) {
   const QString world = writeWorld(QStringLiteral("ext.wrl"), R"(#VRML V2.0 utf8
 Group {
   children [
@@ -195,7 +197,7 @@ Group {
   EXPECT_TRUE(warnings.contains("InlineLoadControl"));
 }
 
-TEST_F(ComponentTest, VrmlOneWorldsLoad) {
+TEST_F(WorldLoadingTest, VrmlOneWorldsLoad) {
   const QString world = writeWorld(QStringLiteral("old.wrl"), R"(#VRML V1.0 ascii
 Separator {
   Material { diffuseColor 1 0 0 }

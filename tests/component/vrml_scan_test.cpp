@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "support/row_name.h"
 #include "vrml_scan.h"
 
 namespace pelorane::coin {
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"string", "\n\nWorldInfo { info \"0123456789012345678901\" }", 3,
                                 "chaîne"},
                       BoundCase{"depth", "A { b [ C { d [\nE { } ] } ] }", 2, "imbrication"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testing_support::RowName());
 
 TEST(ScanText, DepthCountsFromWhereThePartStarts) {
   ScanLimits limits;

@@ -29,10 +29,13 @@ The window manager closes the active window on alt+F4, as its close box would. C
 cosmo, cortona, blaxxun and pivoron to their number, menu access key, probe key and class id;
 source_value() tells what a client's control is given for a world name.
 
+created() and destroyed() give the journal's events of a client's control.
+
 Desktop: folder(), world(), register(), write_ini(), read_ini(), protect_bin(), user_ini_path(),
-start(), windows(), title(),
-window_types(), prop(), net_state(), frame_extents(), geometry(), screen_size(), key(), type(),
-activate(), active_window(), clipboard(), box_text(), screenshot(), drop(), other_window(), wait_for(), describe().
+start(), other_window(), and from x11.py windows(), title(), window_types(), prop(), net_state(),
+frame_extents(), geometry(), screen_size(), key(), type(), activate(), active_window(),
+clipboard(), box_text(), screenshot(), drop(), wait_for(), describe(); display.py starts and
+stops the display itself.
 Viewer: main_window(), dialog(), dialogs(), journal(), wait_journal(), wait_exit(), running(),
 and the menu commands quit(), choose_client(), toggle_full_screen(), about().
 """
@@ -42,16 +45,13 @@ import pathlib
 import pwd
 import re
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-import xdnd
-
-TIMEOUT = float(os.environ.get("PELORANE_E2E_TIMEOUT", "30"))
-SCREEN = (1280, 1024)
+# Tests import these from here too.
+from display import SCREEN, TIMEOUT, wait_for  # noqa: F401 pylint: disable=unused-import
+from x11 import X11Display
 
 
 class Client:
@@ -82,31 +82,17 @@ def source_value(client, world, cwd=None):
     return "file://" + os.path.normpath(os.path.join(cwd or os.getcwd(), str(world)))
 
 
+def created(name):
+    """The journal's event of a control of client `name` made."""
+    return ("create", CLIENTS[name].class_id)
+
+
+def destroyed(name):
+    """The journal's event of a control of client `name` destroyed."""
+    return ("destroy", CLIENTS[name].class_id)
+
+
 _SANITIZER_REPORT = re.compile(r"ERROR: (Address|Leak)Sanitizer|runtime error:")
-
-_OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
-  <placement><policy>Smart</policy></placement>
-  <desktops><number>1</number></desktops>
-  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
-  <mouse></mouse>
-</openbox_config>
-"""
-
-
-def wait_for(predicate, what, timeout=TIMEOUT, interval=0.05, details=None):
-    """Polls `predicate` until it returns a true value, which is returned; fails after timeout,
-    saying what was awaited and, when `details` is given, what details() says was seen."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            seen = f" (seen: {details()})" if details else ""
-            raise AssertionError(f"timed out after {timeout:.0f} s waiting for: {what}{seen}")
-        time.sleep(interval)
 
 
 def _required_env(name):
@@ -222,7 +208,7 @@ class Viewer:
         return text if _SANITIZER_REPORT.search(text) else None
 
 
-class Desktop:
+class Desktop(X11Display):
     """A private X display with a copy of the viewer; a context manager."""
 
     def __init__(self, wm=True, dpi=None):
@@ -279,79 +265,7 @@ class Desktop:
             drop.close()
         for viewer in self.viewers:
             viewer.stop()
-        for process in reversed(self._processes):
-            if process.poll() is None:
-                process.send_signal(signal.SIGTERM)
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-
-    def _print_logs(self):
-        for log in sorted((self.root / "logs").iterdir()):
-            text = log.read_text(errors="replace")
-            if text.strip():
-                print(f"----- {log.name}\n{text[-8000:]}", file=sys.stderr)
-
-    def _spawn(self, name, command, **kwargs):
-        out = open(self.root / "logs" / f"{name}.out", "wb")
-        err = open(self.root / "logs" / f"{name}.err", "wb")
-        with out, err:
-            process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=out, stderr=err,
-                                       start_new_session=True, **kwargs)
-        return process
-
-    def _start_display(self):
-        read_end, write_end = os.pipe()
-        try:
-            process = self._spawn("xvfb", [
-                "Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                f"{SCREEN[0]}x{SCREEN[1]}x24", "-nolisten", "tcp", "-noreset",
-                *(["-dpi", str(self.dpi)] if self.dpi else []),
-            ], pass_fds=(write_end,))
-            self._processes.append(process)
-            os.close(write_end)
-            write_end = None
-            number = b""
-            while not number.endswith(b"\n"):
-                chunk = os.read(read_end, 16)
-                if not chunk:
-                    raise RuntimeError("Xvfb ended before it named its display")
-                number += chunk
-        finally:
-            os.close(read_end)
-            if write_end is not None:
-                os.close(write_end)
-        self.display = ":" + number.decode().strip()
-        self.env = self._base_env()
-
-    def _base_env(self):
-        env = {key: value for key, value in os.environ.items()
-               if not key.startswith(("QT_", "XDG_", "PELORANE_TEST_"))}
-        env.update({
-            "DISPLAY": self.display,
-            "HOME": str(self.root / "home"),
-            "XDG_CONFIG_HOME": str(self.root / "config"),
-            "XDG_DATA_HOME": str(self.root / "data"),
-            "XDG_CACHE_HOME": str(self.root / "cache"),
-            "XDG_RUNTIME_DIR": str(self.root / "runtime"),
-            "XDG_DATA_DIRS": "/usr/local/share:/usr/share",
-            "LANG": "C.UTF-8",
-            "LC_ALL": "C.UTF-8",
-            "QT_QPA_PLATFORM": "xcb",
-            "NO_AT_BRIDGE": "1",
-        })
-        env.pop("DBUS_SESSION_BUS_ADDRESS", None)
-        return env
-
-    def _start_window_manager(self):
-        rc = self.root / "openbox.xml"
-        rc.write_text(_OPENBOX_RC)
-        self._processes.append(self._spawn(
-            "openbox", ["openbox", "--sm-disable", "--config-file", str(rc)], env=self.env))
-        wait_for(lambda: "window id" in self._run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-                 "openbox to manage the display")
+        self._stop_processes()
 
     # Files
 
@@ -434,136 +348,3 @@ class Desktop:
                                            env=self.env))
         return wait_for(lambda: self._search("--onlyvisible", "--name", f"^{title}$"),
                         "the other program's window")[0]
-
-    # Windows
-
-    def _run(self, *command, check=False, timeout=TIMEOUT):
-        result = subprocess.run(command, env=self.env, capture_output=True, timeout=timeout,
-                                stdin=subprocess.DEVNULL)
-        if check and result.returncode != 0:
-            raise AssertionError(f"{command} failed: {result.stderr.decode(errors='replace')}")
-        return result.stdout.decode(errors="replace")
-
-    def _search(self, *criteria):
-        return [int(w) for w in self._run("xdotool", "search", *criteria).split()]
-
-    def windows(self, pid):
-        """The mapped top-level windows of the process `pid`.
-
-        A native child window (the GL view of a client component) carries the process id too;
-        with a window manager only the windows it manages (those with WM_STATE) are top levels.
-        """
-        found = self._search("--onlyvisible", "--pid", str(pid))
-        if self.wm:
-            found = [window for window in found if self._managed(window)]
-        return found
-
-    def _managed(self, window):
-        return "window state" in self._run("xprop", "-notype", "-id", str(window), "WM_STATE")
-
-    def prop(self, window, name):
-        """The value of a window property as xprop prints it, or None when it is not set."""
-        out = self._run("xprop", "-notype", "-id", str(window), name)
-        if "=" not in out:
-            return None
-        return out.split("=", 1)[1].strip()
-
-    def title(self, window):
-        value = self.prop(window, "_NET_WM_NAME") or self.prop(window, "WM_NAME")
-        if value is None or not value.startswith('"'):
-            return None
-        return re.sub(r'\\(.)', r"\1", value[1:-1])
-
-    def window_types(self, window):
-        """The set of _NET_WM_WINDOW_TYPE atoms, without their prefix (NORMAL, DIALOG, ...)."""
-        value = self.prop(window, "_NET_WM_WINDOW_TYPE") or ""
-        return {atom.strip().replace("_NET_WM_WINDOW_TYPE_", "") for atom in value.split(",")}
-
-    def net_state(self, window):
-        """The set of _NET_WM_STATE atoms, without their prefix (MAXIMIZED_VERT, ...)."""
-        value = self.prop(window, "_NET_WM_STATE") or ""
-        return {atom.strip().replace("_NET_WM_STATE_", "") for atom in value.split(",") if atom.strip()}
-
-    def frame_extents(self, window):
-        """(left, right, top, bottom) of the window manager's frame; zeros when unframed."""
-        value = self.prop(window, "_NET_FRAME_EXTENTS")
-        return tuple(int(v) for v in value.split(",")) if value else (0, 0, 0, 0)
-
-    def geometry(self, window):
-        """(x, y, width, height) of the window's client area on the screen."""
-        out = self._run("xwininfo", "-id", str(window))
-        values = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        keys = ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")
-        return tuple(int(values[key]) for key in keys)
-
-    def screen_size(self):
-        return SCREEN
-
-    def active_window(self):
-        out = self._run("xdotool", "getactivewindow").strip()
-        return int(out) if out else None
-
-    def activate(self, window):
-        """Makes `window` the active window (through the window manager when there is one).
-        When the program answers with a window of its own, such as a modal box that takes the
-        focus, that one counts too."""
-        if self.wm:
-            self._run("xdotool", "windowactivate", str(window), check=True)
-            owner = self.prop(window, "_NET_WM_PID")
-            wait_for(lambda: (active := self.active_window()) == window
-                     or (active and self.prop(active, "_NET_WM_PID") == owner),
-                     f"window {window} to be active")
-        else:
-            self._run("xdotool", "windowfocus", "--sync", str(window), check=True)
-
-    def key(self, *keys, window=None):
-        """Presses keys (xdotool names: alt+f, Escape, Return, ctrl+o), after activating window."""
-        if window is not None and (not self.wm or self.active_window() != window):
-            self.activate(window)
-        self._run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys, check=True)
-
-    def type(self, text):
-        self._run("xdotool", "type", "--delay", "20", text, check=True)
-
-    def clipboard(self):
-        """The text of the clipboard, or None when nobody offers one."""
-        result = subprocess.run(["xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"],
-                                env=self.env, capture_output=True, timeout=TIMEOUT)
-        return result.stdout.decode() if result.returncode == 0 else None
-
-    def box_text(self, box):
-        """The lines of the text a message box puts on the clipboard when Ctrl+C is pressed in
-        it (line ends and blank lines dropped)."""
-        sentinel = "pelorane-e2e: nothing copied yet"
-        subprocess.run(["xclip", "-i", "-selection", "clipboard"], input=sentinel.encode(),
-                       env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=TIMEOUT, check=True)
-        self.key("ctrl+c", window=box)
-        text = wait_for(lambda: (copied := self.clipboard()) not in (None, sentinel) and copied,
-                        "the message box's text on the clipboard")
-        return [line for line in text.splitlines() if line.strip()]
-
-    def screenshot(self, window, target):
-        self._run("import", "-window", str(window), str(target), check=True)
-        return target
-
-    def drop(self, window, *paths, uris=None):
-        """Drags file names (or raw `uris`) onto the middle of `window`'s client area and drops
-        them there. Returns whether the window accepted the drag."""
-        uris = uris or [pathlib.Path(p).absolute().as_uri() for p in paths]
-        _, _, width, height = self.geometry(window)
-        drop = xdnd.Drop(self.display, window, uris, width // 2, height // 2, TIMEOUT)
-        self._drops.append(drop)
-        return drop.start()
-
-    def last_drop_finished(self, timeout=TIMEOUT):
-        """Whether the window told the source of the last drag that the drop is over."""
-        return self._drops[-1].finished.wait(timeout)
-
-    def wait_for(self, predicate, what, timeout=TIMEOUT, details=None):
-        return wait_for(predicate, what, timeout, details=details)
-
-    def describe(self, window):
-        """The window's title, window manager states, frame and geometry, for failure messages."""
-        return (f"window {window} {self.title(window)!r} states {sorted(self.net_state(window))} "
-                f"frame {self.frame_extents(window)} geometry {self.geometry(window)}")

@@ -6,14 +6,10 @@ import stat
 import time
 import unittest
 
-from harness import CLIENTS, Desktop, source_value
+from harness import CLIENTS, Desktop, created, destroyed, source_value
 
 MAXIMISED = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
 DESIGNED_SIZE = (544, 375)
-
-
-def created(name):
-    return ("create", CLIENTS[name].class_id)
 
 
 class StartupTest(unittest.TestCase):
@@ -197,7 +193,7 @@ class StartupTest(unittest.TestCase):
             # The control exists, so another client takes the world over from it.
             viewer.choose_client("blaxxun")
             self.assertEqual(viewer.wait_journal(4)[1:], [
-                ("destroy", CLIENTS["cosmo"].class_id), created("blaxxun"), ("put", f"1 {world}")])
+                destroyed("cosmo"), created("blaxxun"), ("put", f"1 {world}")])
             desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the new title")
 
     def _assert_designed_size_and_no_drops(self, desk, viewer, main, world):

@@ -4,17 +4,9 @@ import os
 import time
 import unittest
 
-from harness import CLIENTS, Desktop
+from harness import Desktop, created, destroyed
 
 QUESTION = "Le fichier VRML a été modifié. Voulez-vous le recharger?"
-
-
-def created(name):
-    return ("create", CLIENTS[name].class_id)
-
-
-def destroyed(name):
-    return ("destroy", CLIENTS[name].class_id)
 
 
 class SwitchingTest(unittest.TestCase):

@@ -15,12 +15,10 @@
 
 #include "platform/com.h"
 #include "support/qt_printers.h"
+#include "support/row_name.h"
 #include "support/scripted_seams.h"
 
 namespace {
-
-// Cases are named after their table row.
-const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 using testing_support::ScriptedBoxes;
 using testing_support::ShownBox;
@@ -48,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Parenthesis", "(abc)", "(abc)"}, TextCase{"Slash", "a/b/", "a/b/."},
                     TextCase{"Digit", "Erreur 1", "Erreur 1."}, TextCase{"Colon", "abc:", "abc:."},
                     TextCase{"Accent", "é", "é."}, TextCase{"LineEnd", "abc\r\n", "abc\r\n"}),
-    kRowName);
+    testing_support::RowName());
 
 class GuardTest : public testing::Test {
  protected:

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "support/qt_printers.h"
+#include "support/row_name.h"
 
 namespace {
-
-// Cases are named after their table row.
-const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 using platform::HRESULT;
 
@@ -49,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"NoText", 0x8ABCDEF0u, {}, "Erreur OLE 8ABCDEF0"},
         MessageCase{"NoTextZeroPadded", 0x0000002Au, {}, "Erreur OLE 0000002A"},
         MessageCase{"NoTextUpperCase", 0x800A0BCDu, " ", "Erreur OLE 800A0BCD"}),
-    kRowName);
+    testing_support::RowName());
 
 TEST(OleCheckTest, RaisesOnlyForFailingCodesWithTheirCodeAndText) {
   EXPECT_NO_THROW(platform::OleCheck(platform::S_OK));

@@ -22,11 +22,9 @@
 #include "platform/ole_control.h"
 #include "support/qt_printers.h"
 #include "support/registrations.h"
+#include "support/row_name.h"
 
 namespace {
-
-// Cases are named after their table row.
-const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 
 using platform::TControlData;
 using platform::TOleControl;
@@ -198,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                       return QString::fromLatin1(kCosmo);
                     },
                     kCosmo, 0x80004005u, "Création refusée par le composant de test"}),
-    kRowName);
+    testing_support::RowName());
 
 TEST_F(ComponentHostTest, WithoutTheComponentSystemNothingIsCreated) {
   registrations_.Install({}, {1});
@@ -387,6 +385,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BackColourCase{"NotAsked", 0, false, false},
                     BackColourCase{"NotAskedWithPut", 0, true, false},
                     BackColourCase{"EnabledOnly", TControlData::cfEnabled, false, false}),
-    kRowName);
+    testing_support::RowName());
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/registry.h"
+#include "support/row_name.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -211,6 +212,6 @@ INSTANTIATE_TEST_SUITE_P(
         TrustCase{"FolderOfAnotherUser",
                   [](const QString& folder, const QString&) { return GiveToNobody(folder); },
                   kTheFolder, kFolderReason}),
-    [](const auto& row) { return std::string(row.param.name); });
+    testing_support::RowName());
 
 }  // namespace

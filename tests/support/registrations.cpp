@@ -5,9 +5,8 @@
 
 namespace testing_support {
 
-const char* const kCreatedClasses[4] = {
-    "{06646724-BCF3-11D0-9518-00C04FC2DD79}", "{86A88967-7A20-11D2-8EDA-00600818EDB1}",
-    "{4B6E3013-6E45-11D0-9309-0020AFE05CC8}", "{332F83AF-3367-45C8-819F-9F7AE87410F8}"};
+const char* const kCreatedClasses[4] = {kCosmoPlayerClass, kCortonaClass, kBlaxxunClass,
+                                        kPivoronClass};
 
 const char* const kProbeKeys[4] = {"CLSID\\{06646724-bcf3-11d0-9518-00c04fc2dd79}",
                                    "CLSID\\{060990E0-1AF0-11D2-BC8B-00A0C9B61C54}",

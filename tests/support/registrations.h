@@ -12,7 +12,11 @@
 
 namespace testing_support {
 
-// The class ids the wrappers create, in client-number order.
+// The class ids the wrappers create, and the same in client-number order.
+inline constexpr const char* kCosmoPlayerClass = "{06646724-BCF3-11D0-9518-00C04FC2DD79}";
+inline constexpr const char* kCortonaClass = "{86A88967-7A20-11D2-8EDA-00600818EDB1}";
+inline constexpr const char* kBlaxxunClass = "{4B6E3013-6E45-11D0-9309-0020AFE05CC8}";
+inline constexpr const char* kPivoronClass = "{332F83AF-3367-45C8-819F-9F7AE87410F8}";
 extern const char* const kCreatedClasses[4];
 // The probe keys, in client-number order.
 extern const char* const kProbeKeys[4];

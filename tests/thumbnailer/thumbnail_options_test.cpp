@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/row_name.h"
+
 namespace {
 
 using pelorane::thumbnailer::kDefaultSize;
@@ -48,6 +50,6 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"NoOutput", {"-s", "128", "a.wrl"}, 0, "", ""},
         OptionsCase{"ThreeNames", {"a.wrl", "b.wrl", "a.png"}, 0, "", ""},
         OptionsCase{"EmptyInput", {"", "a.png"}, 0, "", ""}, OptionsCase{"Nothing", {}, 0, "", ""}),
-    [](const testing::TestParamInfo<OptionsCase>& row) { return std::string(row.param.name); });
+    testing_support::RowName());
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "components.h"
+#include "timer_events.h"
 
 #include <QGuiApplication>
 

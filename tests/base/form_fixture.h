@@ -14,11 +14,15 @@
 
 #include "base/form1.h"
 #include "platform/application.h"
-#include "qt_printers.h"
-#include "registrations.h"
-#include "scripted_seams.h"
+#include "support/qt_printers.h"
+#include "support/registrations.h"
+#include "support/scripted_seams.h"
 
 namespace testing_support {
+
+// The test component's journal lines for a control of `classId` made and destroyed.
+inline QString Created(const char* classId) { return QString("create ") + classId; }
+inline QString Destroyed(const char* classId) { return QString("destroy ") + classId; }
 
 class FormFixture : public ::testing::Test {
  protected:
