@@ -60,8 +60,10 @@ class Tracked : public Base, public DrawnSize {
       this->resetToHomePosition();
       return TRUE;
     }
-    // The scene's own handling, as the viewers give it in their pick mode.
+    // The scene's own handling, as the viewers give it in their pick mode: the render area's,
+    // past the viewer's navigation on purpose.
     if (router_.route(*event) == PointerRouter::Route::Scene)
+      // NOLINTNEXTLINE(bugprone-parent-virtual-call)
       return SoQtRenderArea::processSoEvent(event);
     return Base::processSoEvent(event);
   }

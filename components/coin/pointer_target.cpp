@@ -52,7 +52,7 @@ void find(SoNode* node, std::unordered_set<const SoNode*>& seen, PointerNodes& f
 // An Inline's part is the first of its urls that names an existing file, as when it was read.
 QString partOf(const SoVRMLInline* node, const QString& namingFile) {
   for (int i = 0; i < node->url.getNum(); ++i) {
-    const QString path = resolveUrl(QString::fromUtf8(node->url[i].getString()), namingFile);
+    QString path = resolveUrl(QString::fromUtf8(node->url[i].getString()), namingFile);
     if (!path.isEmpty() && QFileInfo::exists(path)) return path;
   }
   return namingFile;

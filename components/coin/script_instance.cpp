@@ -50,8 +50,8 @@ QString wrapped(const QString& code, const QStringList& functions) {
 
 }  // namespace
 
-ScriptInstance::ScriptInstance(SoVRMLScript* node, ScriptWorld& world, const QString& namingFile)
-    : node_(node), world_(world), namingFile_(namingFile) {
+ScriptInstance::ScriptInstance(SoVRMLScript* node, ScriptWorld& world, QString namingFile)
+    : node_(node), world_(world), namingFile_(std::move(namingFile)) {
   node_->ref();
   // Events that come before the first run are kept for it; eventOuts start from zero.
   const SoFieldData* fields = fieldsOf(*node_);
@@ -152,7 +152,7 @@ void ScriptInstance::defineSlots() {
   for (int i = 0; i < fields->getNumFields(); ++i) {
     const SoField* field = fields->getField(node_, i);
     const SbName name = fields->getFieldName(i);
-    const SoField::FieldType type = static_cast<SoField::FieldType>(field->getFieldType());
+    const auto type = static_cast<SoField::FieldType>(field->getFieldType());
     if (ownField(name) || (type != SoField::NORMAL_FIELD && type != SoField::EVENTOUT_FIELD &&
                            type != SoField::EXPOSED_FIELD))
       continue;

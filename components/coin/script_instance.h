@@ -23,7 +23,7 @@ struct ScriptSource;
 class ScriptInstance {
  public:
   // `namingFile` is the file holding the node, which its urls are relative to.
-  ScriptInstance(SoVRMLScript* node, ScriptWorld& world, const QString& namingFile);
+  ScriptInstance(SoVRMLScript* node, ScriptWorld& world, QString namingFile);
   ~ScriptInstance();
   ScriptInstance(const ScriptInstance&) = delete;
   ScriptInstance& operator=(const ScriptInstance&) = delete;

@@ -57,11 +57,11 @@ QJSValue make(QJSValue& type, const float* v, int count) {
 struct Convert {
   ScriptValues& values;
 
-  QJSValue to(bool v) const { return QJSValue(v); }
-  QJSValue to(int32_t v) const { return QJSValue(static_cast<int>(v)); }
-  QJSValue to(float v) const { return QJSValue(static_cast<double>(v)); }
-  QJSValue to(const SbTime& v) const { return QJSValue(v.getValue()); }
-  QJSValue to(const SbString& v) const { return QJSValue(QString::fromUtf8(v.getString())); }
+  QJSValue to(bool v) const { return {v}; }
+  QJSValue to(int32_t v) const { return {static_cast<int>(v)}; }
+  QJSValue to(float v) const { return {static_cast<double>(v)}; }
+  QJSValue to(const SbTime& v) const { return {v.getValue()}; }
+  QJSValue to(const SbString& v) const { return {QString::fromUtf8(v.getString())}; }
   QJSValue to(const SbVec2f& v) const { return make(values.type("SFVec2f"), v.getValue(), 2); }
   QJSValue to(const SbVec3f& v) const { return make(values.type("SFVec3f"), v.getValue(), 3); }
   QJSValue to(const SbColor& v) const { return make(values.type("SFColor"), v.getValue(), 3); }
@@ -264,7 +264,7 @@ bool ScriptValues::fromScript(const QJSValue& value, SoField& field) {
 }
 
 QJSValue ScriptValues::wrap(SoNode* node) {
-  if (!node) return QJSValue(QJSValue::NullValue);
+  if (!node) return {QJSValue::NullValue};
   if (const auto known = wrapped_.find(node); known != wrapped_.end()) return known->second;
   const QJSValue handle = engine_.newQObject(new ScriptNode(node, *this));
   QJSValue object = engine_.globalObject().property(QStringLiteral("__wrapNode")).call({handle});

@@ -29,7 +29,7 @@ namespace {
 // The file an Inline's part was read from: its first url naming an existing file.
 QString inlineFile(const SoVRMLInline& node, const QString& namingFile) {
   for (int i = 0; i < node.url.getNum(); ++i) {
-    const QString path = resolveUrl(QString::fromUtf8(node.url[i].getString()), namingFile);
+    QString path = resolveUrl(QString::fromUtf8(node.url[i].getString()), namingFile);
     if (!path.isEmpty() && QFileInfo(path).isFile()) return path;
   }
   return namingFile;
@@ -57,8 +57,8 @@ std::vector<SoVRMLScript*> namedScripts(SoVRMLScript& script) {
 
 }  // namespace
 
-ScriptWorld::ScriptWorld(SoNode* root, const QString& worldFile, Report report, Follow follow)
-    : worldFile_(worldFile),
+ScriptWorld::ScriptWorld(SoNode* root, QString worldFile, Report report, Follow follow)
+    : worldFile_(std::move(worldFile)),
       report_(std::move(report)),
       follow_(std::move(follow)),
       followContext_(std::make_unique<QObject>()) {
@@ -67,6 +67,7 @@ ScriptWorld::ScriptWorld(SoNode* root, const QString& worldFile, Report report, 
 
 ScriptWorld::~ScriptWorld() {
   // By index: a script's shutdown() may make nodes, and Scripts with them, which never run.
+  // NOLINTNEXTLINE(modernize-loop-convert)
   for (std::size_t i = 0, count = scripts_.size(); i < count; ++i) scripts_[i]->shutdown();
   for (SoVRMLScript* node : adopted_) forgetScript(node);
 }

@@ -33,7 +33,7 @@ class ScriptWorld {
 
   // Takes over the Script nodes of `root`, read from `worldFile`: each runs when Coin first
   // asks for it. `report` hears of each script stopped; `follow` of the urls scripts load.
-  ScriptWorld(SoNode* root, const QString& worldFile, Report report, Follow follow = {});
+  ScriptWorld(SoNode* root, QString worldFile, Report report, Follow follow = {});
   // shutdown() of each script still running.
   ~ScriptWorld();
   ScriptWorld(const ScriptWorld&) = delete;
