@@ -242,6 +242,8 @@ class FollowTest : public PointerControlTest {
 TEST_F(FollowTest, AHashNameMovesToThatViewpoint) {
   follow(QStringLiteral("#Far"));
   EXPECT_TRUE(camera().startsWith(QStringLiteral("100 0 10 "))) << camera().toStdString();
+  // The new view is drawn at the next frame, later on a loaded machine.
+  waitFor([this] { return green(colourAt(middle())); });
   EXPECT_TRUE(green(colourAt(middle())));
   EXPECT_EQ(worldPath(), first_);
 }

@@ -84,10 +84,11 @@ class ScriptsTest(unittest.TestCase):
         with Desktop() as desk:
             failing = "function set_fraction(f) {\n  colour = nowhere;\n}"
             viewer, main = self.start(desk, HEADER + box("Faulty", 0, failing))
-            shot = self.wait_for_screen(desk, main, "band",
-                                        lambda shot: shot.count(MESSAGE_COLOUR) > 500)
-            # The world stays on screen below the band, the box as the file made it.
-            self.assertGreater(self.count(shot, red), 2000)
+            # The world stays on screen below the band, the box as the file made it; the view
+            # is drawn again at its new height a moment after the band shows.
+            self.wait_for_screen(desk, main, "band over the red box",
+                                 lambda shot: shot.count(MESSAGE_COLOUR) > 500
+                                 and self.count(shot, red) > 2000)
             log = viewer.log_err.read_text(errors="replace")
             self.assertIn("Script « Faulty », ligne 3 : ReferenceError", log)
             self.quit(viewer)

@@ -5,6 +5,7 @@ the logs folder. harness.Desktop builds on it."""
 import os
 import signal
 import subprocess
+import sys
 import time
 
 TIMEOUT = float(os.environ.get("PELORANE_E2E_TIMEOUT", "30"))
