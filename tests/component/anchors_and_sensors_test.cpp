@@ -180,6 +180,8 @@ TEST_P(EveryNavigationTest, AClickOnATouchSensorRunsItsRoutes) {
 TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
   put(copy("plane.wrl"));
   const QPoint right = middle() + QPoint(120, 0);
+  // The box is drawn at a frame of its own, later under a sanitizer on a loaded machine.
+  waitFor([this] { return red(colourAt(middle())); });
   ASSERT_TRUE(red(colourAt(middle())));
   ASSERT_FALSE(red(colourAt(right)));
   const QString before = camera();

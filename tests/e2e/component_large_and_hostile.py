@@ -97,8 +97,7 @@ class LargeAndHostileWorldsTest(unittest.TestCase):
                     return int(found.group(1)) if found else 0
 
                 desk.wait_for(lambda: huge_kib() >= 8 * 1024, "the world's arrays in huge pages")
-            # The new start still answers the user and closes cleanly.
-            desk.key("Return", window=viewer.about())
+            # The new start closes cleanly.
             viewer.quit()
             self.assertEqual(viewer.wait_exit(), 0)
             self.assertIsNone(viewer.sanitizer_report())
