@@ -170,6 +170,7 @@ class EveryNavigationTest : public PointerControlTest,
 TEST_P(EveryNavigationTest, AClickOnATouchSensorRunsItsRoutes) {
   put(copy("touch.wrl"));
   const QString before = camera();
+  waitFor([this] { return red(colourAt(middle())); });
   ASSERT_TRUE(red(colourAt(middle()))) << std::hex << colourAt(middle());
   click(middle());
   waitFor([this] { return green(colourAt(middle())); });
