@@ -48,6 +48,20 @@ void waitFor(const std::function<bool()>& done, int ms = 5000) {
   while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+// Whether `check` comes to hold at three readings in a row, 50 ms apart: a grab taken while the
+// view is drawn again can still show the frame before.
+bool steadily(const std::function<bool()>& check) {
+  constexpr int kReadings = 3;
+  int inARow = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (inARow < kReadings && clock.elapsed() < 5000) {
+    inARow = check() ? inARow + 1 : 0;
+    if (inARow < kReadings) waitFor([] { return false; }, 50);
+  }
+  return inARow == kReadings;
+}
+
 class PointerControlTest : public ::testing::Test {
  protected:
   void start(Navigation navigation) {
@@ -170,11 +184,11 @@ class EveryNavigationTest : public PointerControlTest,
 TEST_P(EveryNavigationTest, AClickOnATouchSensorRunsItsRoutes) {
   put(copy("touch.wrl"));
   const QString before = camera();
-  waitFor([this] { return red(colourAt(middle())); });
-  ASSERT_TRUE(red(colourAt(middle()))) << std::hex << colourAt(middle());
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); }))
+      << std::hex << colourAt(middle());
   click(middle());
-  waitFor([this] { return green(colourAt(middle())); });
-  EXPECT_TRUE(green(colourAt(middle()))) << std::hex << colourAt(middle());
+  EXPECT_TRUE(steadily([this] { return green(colourAt(middle())); }))
+      << std::hex << colourAt(middle());
   EXPECT_EQ(camera(), before);  // the click did not move the view
 }
 
@@ -182,14 +196,10 @@ TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
   put(copy("plane.wrl"));
   const QPoint right = middle() + QPoint(120, 0);
   // The box is drawn at a frame of its own, later under a sanitizer on a loaded machine.
-  waitFor([this] { return red(colourAt(middle())); });
-  ASSERT_TRUE(red(colourAt(middle())));
-  ASSERT_FALSE(red(colourAt(right)));
+  ASSERT_TRUE(steadily([&] { return red(colourAt(middle())) && !red(colourAt(right)); }));
   const QString before = camera();
   drag(middle(), right);
-  waitFor([&] { return red(colourAt(right)); });
-  EXPECT_TRUE(red(colourAt(right)));
-  EXPECT_FALSE(red(colourAt(middle())));
+  EXPECT_TRUE(steadily([&] { return red(colourAt(right)) && !red(colourAt(middle())); }));
   EXPECT_EQ(camera(), before);
 }
 
@@ -207,9 +217,8 @@ TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
   const QString first = copy("anchor.wrl");
   put(first);
   click(middle());
-  waitFor([this] { return blue(colourAt(middle())); });
+  EXPECT_TRUE(steadily([this] { return blue(colourAt(middle())); }));
   EXPECT_EQ(worldPath(), QFileInfo(dir_.filePath(QStringLiteral("second.wrl"))).absoluteFilePath());
-  EXPECT_TRUE(blue(colourAt(middle())));
   EXPECT_EQ(control_->property(kDispidSource).toString(), first);  // the host's value
   EXPECT_EQ(message(), QString());
 }
@@ -246,8 +255,7 @@ TEST_F(FollowTest, AHashNameMovesToThatViewpoint) {
   follow(QStringLiteral("#Far"));
   EXPECT_TRUE(camera().startsWith(QStringLiteral("100 0 10 "))) << camera().toStdString();
   // The new view is drawn at the next frame, later on a loaded machine.
-  waitFor([this] { return green(colourAt(middle())); });
-  EXPECT_TRUE(green(colourAt(middle())));
+  EXPECT_TRUE(steadily([this] { return green(colourAt(middle())); }));
   EXPECT_EQ(worldPath(), first_);
 }
 
