@@ -60,7 +60,7 @@ void CoinControl::followUrl(const QString& url, const QString& baseFile) {
 }
 
 void CoinControl::followNow(const QString& url, const QString& baseFile) {
-  if (!viewer_) return;
+  if (!container_) return;  // the window is gone
   const AnchorTarget target = resolveAnchorUrl(url, baseFile);
   switch (target.kind) {
     case AnchorTarget::Kind::Viewpoint:

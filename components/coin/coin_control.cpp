@@ -102,20 +102,13 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
   layout->addWidget(message_);
   linkBand_ = createLinkBand(container_);
   layout->addWidget(linkBand_);
-  const Viewer created = createViewer(navigation, container_);
-  viewer_ = created.viewer;
-  drawn_ = created.drawn;
-  pointer_ = created.pointer;
-  pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
-                       [this](const PointerTarget& target) { followAnchor(target); }});
-  viewerWidget_ = viewer_->getBaseWidget();
-  drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
-  layout->addWidget(viewerWidget_, 1);
   // An empty scene until the first world, so the view is drawn (in its background colour) and
   // does not keep whatever the screen held there.
   scene_ = new SoSeparator;
   scene_->ref();
-  viewer_->setSceneGraph(scene_);
+  // Making the viewer loads the GL driver, the longest step of a start: it waits for the event
+  // loop, by which time the host's first put has set the world's reading going on its thread.
+  QTimer::singleShot(0, container_, [this] { ensureViewer(); });
   // Under Xvfb with Mesa a frame can be drawn at the window's old size and never again after
   // a resize: a frame older than the window's size is drawn anew.
   exposeWatch_ = new ExposeWatch(container_);
@@ -134,6 +127,20 @@ CoinControl::~CoinControl() {
   scripts_.reset();
   if (scene_) scene_->unref();
   delete container_;
+}
+
+void CoinControl::ensureViewer() {
+  if (viewer_ || !container_) return;
+  const Viewer created = createViewer(navigation_, container_);
+  viewer_ = created.viewer;
+  drawn_ = created.drawn;
+  pointer_ = created.pointer;
+  pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
+                       [this](const PointerTarget& target) { followAnchor(target); }});
+  viewerWidget_ = viewer_->getBaseWidget();
+  drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
+  static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
+  viewer_->setSceneGraph(scene_);
 }
 
 void CoinControl::redrawIfStale() {
@@ -164,6 +171,8 @@ void CoinControl::rememberCamera() {
 
 void CoinControl::destroyViewer() {
   stopLoad();
+  message_ = nullptr;  // goes with the window
+  linkBand_ = nullptr;
   if (!viewer_) return;
   // Another client may take this world over where the user was.
   rememberCamera();
@@ -174,15 +183,13 @@ void CoinControl::destroyViewer() {
   drawn_ = nullptr;
   pointer_ = nullptr;
   delete viewerWidget_;
-  message_ = nullptr;  // goes with the window
-  linkBand_ = nullptr;
 }
 
 QWidget* CoinControl::widget() { return container_; }
 
 HResult CoinControl::putProperty(int dispid, const QString& value, QString* description) {
   if (dispid != kDispidSource) return kDispatchMemberNotFound;
-  if (!viewer_) {
+  if (!container_) {
     if (description) *description = QStringLiteral("La fenêtre du client n'existe plus");
     return kFail;
   }
@@ -296,6 +303,7 @@ void CoinControl::applyLoad(ReadResult result) {
 }
 
 void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
+  ensureViewer();
   auto* scene = new SoSeparator;
   scene->ref();
   const bool ownCamera = hasOwnCamera(world);

@@ -64,6 +64,7 @@ class CoinControl : public Control {
   void showMessage(const QString& text);
   void partChanged(const QString& fileName);
   void addMessageLine(const QString& line);
+  void ensureViewer();
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
