@@ -97,5 +97,23 @@ TEST_F(BackgroundLoadingTest, TheControlCanGoInTheMiddleOfALoad) {
   EXPECT_FALSE(loading(control_.get()));
 }
 
+// The host may drop a control, or its window, in the same step that made it and put its first
+// world, before the event loop has turned once.
+TEST_F(BackgroundLoadingTest, TheControlCanGoBeforeTheEventLoopTurns) {
+  const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(4));
+  control_.reset(create(kCortona));
+  putAtOnce(control_.get(), large);
+  control_.reset();
+  QApplication::processEvents();
+  control_.reset(create(kBlaxxun));
+  putAtOnce(control_.get(), large);
+  delete control_->widget();
+  QApplication::processEvents();
+  QString description;
+  EXPECT_EQ(control_->putProperty(kDispidSource, large, &description), kFail);
+  EXPECT_EQ(description, QStringLiteral("La fenêtre du client n'existe plus"));
+  EXPECT_FALSE(loading(control_.get()));
+}
+
 }  // namespace
 }  // namespace pelorane::coin::test
