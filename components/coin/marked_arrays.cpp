@@ -3,19 +3,15 @@
 #include <Inventor/fields/SoMFColor.h>
 #include <Inventor/fields/SoMFFloat.h>
 #include <Inventor/fields/SoMFInt32.h>
-#include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoMFVec2f.h>
 #include <Inventor/fields/SoMFVec3f.h>
-#include <Inventor/fields/SoSFNode.h>
-#include <Inventor/lists/SoFieldList.h>
-#include <Inventor/misc/SoChildList.h>
-#include <Inventor/misc/SoProtoInstance.h>
 #include <Inventor/nodes/SoNode.h>
 
 #include <array>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+
+#include "scene_walk.h"
 
 namespace pelorane::coin {
 namespace {
@@ -41,38 +37,12 @@ class Filler {
       : fileId_(fileId), arrays_(arrays), kept_(kept), lent_(arrays.size(), false) {}
 
   bool run(SoNode* root) {
-    visit(root);
+    walkScene(
+        root, [](SoNode*) {}, [this](SoField* field) { fill(field, field->getTypeId()); });
     return ok_;
   }
 
  private:
-  void visit(SoNode* node) {
-    if (!node || !seen_.insert(node).second) return;
-    visitFields(node);
-    // A PROTO instance's own fields live beside the node that stands for it in the graph.
-    if (SoProtoInstance* instance = SoProtoInstance::findProtoInstance(node)) visitFields(instance);
-    if (SoChildList* children = node->getChildren()) {
-      for (int i = 0; i < children->getLength(); ++i) visit((*children)[i]);
-    }
-  }
-
-  void visitFields(SoFieldContainer* container) {
-    SoFieldList fields;
-    container->getFields(fields);
-    for (int i = 0; i < fields.getLength(); ++i) {
-      SoField* field = fields[i];
-      const SoType type = field->getTypeId();
-      if (type == SoSFNode::getClassTypeId()) {
-        visit(static_cast<SoSFNode*>(field)->getValue());
-      } else if (type == SoMFNode::getClassTypeId()) {
-        auto* nodes = static_cast<SoMFNode*>(field);
-        for (int k = 0; k < nodes->getNum(); ++k) visit((*nodes)[k]);
-      } else {
-        fill(field, type);
-      }
-    }
-  }
-
   // The array a field's marker names, when the field holds one of this file's markers.
   template <typename Field>
   const NumberArray* arrayFor(const Field& field, int components) {
@@ -163,7 +133,6 @@ class Filler {
 
   std::int32_t fileId_;
   const std::vector<NumberArray>& arrays_;
-  std::unordered_set<const SoNode*> seen_;
   SceneArrays& kept_;
   std::vector<bool> lent_;
   std::unordered_map<const NumberArray*, const float*> converted_;

@@ -4,17 +4,13 @@
 #include <Inventor/VRMLnodes/SoVRMLIndexedFaceSet.h>
 #include <Inventor/VRMLnodes/SoVRMLNormal.h>
 #include <Inventor/VRMLnodes/SoVRMLScript.h>
-#include <Inventor/fields/SoMFNode.h>
-#include <Inventor/fields/SoSFNode.h>
-#include <Inventor/lists/SoFieldList.h>
-#include <Inventor/misc/SoChildList.h>
-#include <Inventor/misc/SoProtoInstance.h>
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <vector>
 
 #include "face_normals.h"
+#include "scene_walk.h"
 
 namespace pelorane::coin {
 namespace {
@@ -22,41 +18,6 @@ namespace {
 // Smaller sets keep Coin's own normals: they cost little, and the less the scene is touched
 // the better.
 constexpr int kMinCoordIndices = 4096;
-
-class FaceSets {
- public:
-  void collect(SoNode* node) {
-    if (!node || !seen_.insert(node).second) return;
-    if (node->isOfType(SoVRMLScript::getClassTypeId())) hasScript = true;
-    if (node->isOfType(SoVRMLIndexedFaceSet::getClassTypeId()))
-      found.push_back(static_cast<SoVRMLIndexedFaceSet*>(node));
-    collectFields(node);
-    if (SoProtoInstance* instance = SoProtoInstance::findProtoInstance(node))
-      collectFields(instance);
-    if (SoChildList* children = node->getChildren())
-      for (int i = 0; i < children->getLength(); ++i) collect((*children)[i]);
-  }
-
-  std::vector<SoVRMLIndexedFaceSet*> found;
-  bool hasScript = false;
-
- private:
-  void collectFields(SoFieldContainer* container) {
-    SoFieldList fields;
-    container->getFields(fields);
-    for (int i = 0; i < fields.getLength(); ++i) {
-      SoField* field = fields[i];
-      if (field->isOfType(SoSFNode::getClassTypeId())) {
-        collect(static_cast<SoSFNode*>(field)->getValue());
-      } else if (field->isOfType(SoMFNode::getClassTypeId())) {
-        auto* nodes = static_cast<SoMFNode*>(field);
-        for (int k = 0; k < nodes->getNum(); ++k) collect((*nodes)[k]);
-      }
-    }
-  }
-
-  std::unordered_set<SoNode*> seen_;
-};
 
 bool named(const SoNode* node) { return node->getName().getLength() > 0; }
 
@@ -98,11 +59,16 @@ void putNormals(SoVRMLIndexedFaceSet* set, const SoVRMLCoordinate& points, Scene
 }  // namespace
 
 void putFaceNormals(SoNode* root, SceneArrays& kept) {
-  FaceSets sets;
-  sets.collect(root);
+  std::vector<SoVRMLIndexedFaceSet*> sets;
+  bool hasScript = false;
+  walkScene(root, [&](SoNode* node) {
+    if (node->isOfType(SoVRMLScript::getClassTypeId())) hasScript = true;
+    if (node->isOfType(SoVRMLIndexedFaceSet::getClassTypeId()))
+      sets.push_back(static_cast<SoVRMLIndexedFaceSet*>(node));
+  });
   // A script may reach any node through the fields it is given.
-  if (sets.hasScript) return;
-  for (SoVRMLIndexedFaceSet* set : sets.found)
+  if (hasScript) return;
+  for (SoVRMLIndexedFaceSet* set : sets)
     if (const SoVRMLCoordinate* points = fixedPoints(set)) putNormals(set, *points, kept);
 }
 
