@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
   // What changes between the two worlds is the update of the scene between two images.
   qint64 updateNs = 0;
   int frames = 0;
+  constexpr int kSize = 512;
+  pelorane::thumbnailer::OffscreenRenderer renderer(kSize);
   while (clock.elapsed() < seconds * 1000) {
     realTime->setValue(start + SbTime(frames / 60.0));
     QElapsedTimer update;
@@ -102,13 +104,13 @@ int main(int argc, char** argv) {
     SoDB::getSensorManager()->processTimerQueue();
     SoDB::getSensorManager()->processDelayQueue(false);
     updateNs += update.nsecsElapsed();
-    constexpr int kSize = 512;
-    if (pelorane::thumbnailer::renderScene(world.root, kSize, &error).isNull()) return 3;
+    if (!renderer.draw(world.root, &error)) return 3;
     ++frames;
   }
   QTextStream(stdout) << (interpolated ? "interpolateurs" : "scripts") << '\t' << boxes << '\t'
                       << frames * 1000.0 / clock.elapsed() << " images/s\t"
-                      << updateNs / 1e6 / frames << " ms de mise à jour par image\n";
+                      << updateNs / 1e6 / frames
+                      << QStringLiteral(" ms de mise à jour par image\n");
   scripts.reset();
   world.root->unref();
   return 0;

@@ -4,10 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoGLCacheContextElement.h>
 
-#include <QObject>
 #include <algorithm>
 
 #include "draw_batches.h"
@@ -18,6 +16,15 @@ namespace {
 // Edges are smoothed by multisampling, then resolved into a plain framebuffer to be read.
 constexpr GLint kSamples = 4;
 
+GLint samplesToUse() {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  return std::clamp(maxSamples, 0, kSamples);
+}
+
+}  // namespace
+
+// The multisampled framebuffer drawn into and the plain one it is resolved into.
 class Framebuffers {
  public:
   Framebuffers(int size, GLint samples) {
@@ -59,44 +66,58 @@ class Framebuffers {
   bool complete_ = false;
 };
 
-}  // namespace
+OffscreenRenderer::OffscreenRenderer(int size)
+    : size_(size),
+      framebuffers_(std::make_unique<Framebuffers>(size, samplesToUse())),
+      action_(SbViewportRegion(static_cast<short>(size), static_cast<short>(size))) {
+  coin::drawInBatches(&action_, &batchesOwner_);
+  action_.setCacheContext(SoGLCacheContextElement::getUniqueCacheContext());
+  action_.setTransparencyType(SoGLRenderAction::SORTED_OBJECT_BLEND);
+}
 
-QImage renderScene(SoNode* scene, int size, QString* error) {
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  Framebuffers framebuffers(size, std::clamp(maxSamples, 0, kSamples));
-  if (!framebuffers.complete()) {
-    *error = QStringLiteral("OpenGL ne peut pas dessiner hors écran en %1 x %1").arg(size);
-    return {};
+OffscreenRenderer::~OffscreenRenderer() = default;
+
+bool OffscreenRenderer::draw(SoNode* scene, QString* error) {
+  if (!framebuffers_->complete()) {
+    *error = QStringLiteral("OpenGL ne peut pas dessiner hors écran en %1 x %1").arg(size_);
+    return false;
   }
-  glViewport(0, 0, size, size);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffers_->drawn());
+  glViewport(0, 0, size_, size_);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-
-  QObject batchesOwner;  // goes after the action
-  SoGLRenderAction render(SbViewportRegion(static_cast<short>(size), static_cast<short>(size)));
-  coin::drawInBatches(&render, &batchesOwner);
-  render.setCacheContext(SoGLCacheContextElement::getUniqueCacheContext());
-  render.setTransparencyType(SoGLRenderAction::SORTED_OBJECT_BLEND);
-  render.apply(scene);
-  // What Coin left in the error flags says nothing of the reading below.
+  action_.apply(scene);
+  // What Coin left in the error flags says nothing of the drawing's own outcome.
   while (glGetError() != GL_NO_ERROR) {
   }
+  glFinish();
+  if (glGetError() != GL_NO_ERROR) {
+    *error = QStringLiteral("OpenGL n'a pas pu dessiner le monde");
+    return false;
+  }
+  return true;
+}
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers.drawn());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers.resolved());
-  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers.resolved());
-  QImage image(size, size, QImage::Format_RGBA8888_Premultiplied);
+QImage OffscreenRenderer::render(SoNode* scene, QString* error) {
+  if (!draw(scene, error)) return {};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_->drawn());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers_->resolved());
+  glBlitFramebuffer(0, 0, size_, size_, 0, 0, size_, size_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers_->resolved());
+  QImage image(size_, size_, QImage::Format_RGBA8888_Premultiplied);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+  glReadPixels(0, 0, size_, size_, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
   if (glGetError() != GL_NO_ERROR) {
     *error = QStringLiteral("OpenGL n'a pas pu dessiner le monde");
     return {};
   }
   // OpenGL's rows start at the bottom.
   return image.mirrored();
+}
+
+QImage renderScene(SoNode* scene, int size, QString* error) {
+  return OffscreenRenderer(size).render(scene, error);
 }
 
 }  // namespace pelorane::thumbnailer
