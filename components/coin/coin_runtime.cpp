@@ -1,6 +1,8 @@
 #include "coin_runtime.h"
 
 #include <Inventor/Qt/SoQt.h>
+#include <Inventor/SbTime.h>
+#include <Inventor/SoDB.h>
 
 #include <QWidget>
 
@@ -29,6 +31,10 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   static QWidget* fallback = nullptr;
   if (!mainWindow) mainWindow = fallback = new QWidget;
   SoQt::init(mainWindow);
+  // Coin moves the world's clock 12 times a second unless told: TimeSensors, and what they
+  // animate, would move in steps. A world without them is not drawn again by the ticks.
+  constexpr double kClockTicksPerSecond = 60;
+  SoDB::setRealTimeInterval(SbTime(1.0 / kClockTicksPerSecond));
   installWorldReading();
   installScripting();
 }

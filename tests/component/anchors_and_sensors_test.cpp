@@ -3,6 +3,9 @@
 // loads a world, and an address outside the world waits for the user's yes.
 #include <gtest/gtest.h>
 
+#include <Inventor/SoDB.h>
+#include <Inventor/fields/SoSFTime.h>
+
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -201,6 +204,29 @@ TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
   drag(middle(), right);
   EXPECT_TRUE(steadily([&] { return red(colourAt(right)) && !red(colourAt(middle())); }));
   EXPECT_EQ(camera(), before);
+}
+
+// The clock that TimeSensors, and what they animate, follow moves at a screen's pace: at
+// Coin's own 12 ticks a second, animations move in visible steps.
+class WorldClockTest : public PointerControlTest {
+ protected:
+  void SetUp() override { start(Navigation::Examiner); }
+};
+
+TEST_F(WorldClockTest, TicksAtTheScreensPace) {
+  put(copy("touch.wrl"));
+  const auto* realTime = static_cast<const SoSFTime*>(SoDB::getGlobalField("realTime"));
+  ASSERT_NE(realTime, nullptr);
+  int ticks = 0;
+  SbTime last = realTime->getValue();
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 1000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (realTime->getValue() != last) ++ticks;
+    last = realTime->getValue();
+  }
+  EXPECT_GT(ticks, 30);
 }
 
 TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
