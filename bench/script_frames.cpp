@@ -18,9 +18,9 @@
 
 #include "egl_context.h"
 #include "offscreen_render.h"
-#include "script_runtime.h"
-#include "script_world.h"
-#include "world_reader.h"
+#include "reading/world_reader.h"
+#include "scripts/script_runtime.h"
+#include "scripts/script_world.h"
 
 namespace {
 

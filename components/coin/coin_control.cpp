@@ -15,17 +15,17 @@
 #include <functional>
 #include <utility>
 
-#include "anchor_desktop.h"
-#include "anchor_follow.h"
-#include "camera_memory.h"
 #include "coin_dispids.h"
-#include "draw_batches.h"
-#include "part_watch.h"
-#include "pointer_router.h"
-#include "scene_count.h"
-#include "script_world.h"
-#include "viewpoint_camera.h"
-#include "world_load.h"
+#include "drawing/draw_batches.h"
+#include "drawing/viewpoint_camera.h"
+#include "reading/scene_count.h"
+#include "reading/world_load.h"
+#include "scripts/script_world.h"
+#include "view/anchor_desktop.h"
+#include "view/camera_memory.h"
+#include "view/link_band.h"
+#include "view/part_watch.h"
+#include "view/pointer_router.h"
 
 namespace pelorane::coin {
 namespace {

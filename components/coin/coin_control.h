@@ -10,10 +10,10 @@
 
 #include <memory>
 
-#include "anchor_desktop.h"
 #include "control_interface.h"
-#include "navigation.h"
-#include "world_reader.h"
+#include "reading/world_reader.h"
+#include "view/anchor_desktop.h"
+#include "view/navigation.h"
 
 class QLabel;
 class QTimer;

@@ -2,9 +2,9 @@
 
 #include <QWidget>
 
+#include "client_classes.h"
 #include "coin_control.h"
 #include "coin_runtime.h"
-#include "navigation.h"
 
 namespace pelorane::coin {
 

@@ -6,22 +6,11 @@
 
 #include <QWidget>
 
-#include "script_runtime.h"
-#include "world_reader.h"
+#include "reading/coin_libraries.h"
+#include "reading/world_reader.h"
+#include "scripts/script_runtime.h"
 
 namespace pelorane::coin {
-void preferRuntimeLibraryNames() {
-  const char* const names[][2] = {
-      {"COIN_ZLIB_LIBNAME", "libz.so.1"},
-      {"COIN_FREETYPE2_LIBNAME", "libfreetype.so.6"},
-      {"COIN_FONTCONFIG_LIBNAME", "libfontconfig.so.1"},
-      {"COIN_BZIP2_LIBNAME", "libbz2.so.1.0"},
-  };
-  for (const auto& [variable, library] : names) {
-    if (qEnvironmentVariableIsEmpty(variable)) qputenv(variable, library);
-  }
-}
-
 void ensureCoinRuntime(QWidget* mainWindow) {
   static bool done = false;
   if (done) return;

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-#include "draw_batches.h"
+#include "drawing/draw_batches.h"
 
 namespace pelorane::thumbnailer {
 namespace {

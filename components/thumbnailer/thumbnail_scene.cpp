@@ -12,7 +12,7 @@
 
 #include <algorithm>
 
-#include "viewpoint_camera.h"
+#include "drawing/viewpoint_camera.h"
 
 namespace pelorane::thumbnailer {
 namespace {

@@ -15,12 +15,12 @@
 #include <cstdio>
 #include <thread>
 
-#include "coin_runtime.h"
 #include "egl_context.h"
 #include "offscreen_render.h"
+#include "reading/coin_libraries.h"
+#include "reading/world_reader.h"
 #include "thumbnail_options.h"
 #include "thumbnail_scene.h"
-#include "world_reader.h"
 
 namespace pelorane::thumbnailer {
 namespace {

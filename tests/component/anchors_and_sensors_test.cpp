@@ -21,10 +21,10 @@
 #include <functional>
 #include <memory>
 
-#include "anchor_desktop.h"
-#include "coin_control.h"
-#include "coin_dispids.h"
-#include "coin_runtime.h"
+#include "coin/coin_control.h"
+#include "coin/coin_dispids.h"
+#include "coin/coin_runtime.h"
+#include "view/anchor_desktop.h"
 
 namespace pelorane::coin::test {
 namespace {

@@ -2,7 +2,7 @@
 // controls.
 #include <QApplication>
 
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
 namespace pelorane::coin::test {

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QPluginLoader>
 
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "test_files.h"
 
 namespace pelorane::coin::test {

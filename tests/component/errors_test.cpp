@@ -1,6 +1,6 @@
 // Worlds the Coin component cannot show: a message in its own window, the program alive, the
 // last good world kept; and reloading.
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
 namespace pelorane::coin::test {

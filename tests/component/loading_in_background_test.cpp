@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
 namespace pelorane::coin::test {

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
 namespace pelorane::coin::test {

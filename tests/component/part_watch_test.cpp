@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
 namespace pelorane::coin::test {

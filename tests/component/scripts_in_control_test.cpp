@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "coin_dispids.h"
+#include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
 namespace pelorane::coin::test {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "world_bytes.h"
+#include "reading/world_bytes.h"
 
 namespace {
 

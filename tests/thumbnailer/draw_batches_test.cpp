@@ -1,5 +1,5 @@
 // A frame of many large face sets is flushed in batches, counted afresh each frame.
-#include "draw_batches.h"
+#include "drawing/draw_batches.h"
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>

@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "drawing/scene_normals.h"
 #include "egl_context.h"
 #include "offscreen_render.h"
-#include "scene_normals.h"
 #include "thumbnail_scene.h"
 
 namespace {

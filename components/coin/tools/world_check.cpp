@@ -15,10 +15,10 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include "scene_count.h"
-#include "script_runtime.h"
-#include "script_world.h"
-#include "world_reader.h"
+#include "reading/scene_count.h"
+#include "reading/world_reader.h"
+#include "scripts/script_runtime.h"
+#include "scripts/script_world.h"
 
 namespace {
 

@@ -1,0 +1,71 @@
+// How the control follows links: Anchors under the pointer, a script's loadURL, a Viewpoint
+// named after "#".
+#include "coin_control.h"
+
+#include <Inventor/Qt/viewers/SoQtViewer.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include "drawing/viewpoint_camera.h"
+#include "view/anchor_desktop.h"
+#include "view/anchor_url.h"
+#include "view/link_band.h"
+#include "view/pointer_target.h"
+
+namespace pelorane::coin {
+
+void CoinControl::showLinkOver(const PointerTarget& target) {
+  if (linkBand_) showLinkIn(linkBand_, target);
+}
+
+void CoinControl::followAnchor(const PointerTarget& target) {
+  if (target.urls.isEmpty()) return;
+  followUrl(target.urls[chooseAnchorUrl(target.urls, target.namingFile)], target.namingFile);
+}
+
+void CoinControl::jumpToViewpoint(const QString& name) {
+  if (!viewer_ || !scene_) return;
+  if (!moveToViewpoint(scene_, name, viewer_->getCamera()))
+    showMessage(QStringLiteral("Point de vue « %1 » introuvable dans « %2 »")
+                    .arg(name, QFileInfo(worldPath_).fileName()));
+}
+
+void CoinControl::followUrl(const QString& url, const QString& baseFile) {
+  // From the event loop: the scene may be replaced, or a question asked, only once Coin is
+  // done with the event or the traversal that asked for the url.
+  QMetaObject::invokeMethod(
+      container_, [this, url, baseFile] { followNow(url, baseFile); }, Qt::QueuedConnection);
+}
+
+void CoinControl::followNow(const QString& url, const QString& baseFile) {
+  if (!container_) return;  // the window is gone
+  const AnchorTarget target = resolveAnchorUrl(url, baseFile);
+  switch (target.kind) {
+    case AnchorTarget::Kind::Viewpoint:
+      jumpToViewpoint(target.viewpoint);
+      return;
+    case AnchorTarget::Kind::World:
+      // A link into the world shown only moves the view.
+      if (target.path == worldPath_ && !target.viewpoint.isEmpty()) {
+        jumpToViewpoint(target.viewpoint);
+        return;
+      }
+      pendingViewpoint_ = target.viewpoint;
+      load(target.path);
+      return;
+    case AnchorTarget::Kind::Desktop:
+      // Asked in its encoded form, what the desktop is given: no look-alike letters, no
+      // characters that turn the text around.
+      if (desktop_->confirmOpen(container_, target.address.toString(QUrl::FullyEncoded)) &&
+          !desktop_->open(target.address))
+        showMessage(QStringLiteral("Le bureau n'a pas pu ouvrir « %1 »").arg(url));
+      return;
+    case AnchorTarget::Kind::Refused:
+      showMessage(QStringLiteral("Lien non suivi : « %1 »\n%2").arg(url.trimmed(), target.reason));
+      return;
+  }
+}
+
+}  // namespace pelorane::coin

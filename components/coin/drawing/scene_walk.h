@@ -1,0 +1,22 @@
+// A walk over every node of a read scene, each once however often the scene uses it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class SoField;
+class SoNode;
+
+namespace pelorane::coin {
+
+// What the fields of a scene point into; it must outlive the scene's nodes.
+using SceneArrays = std::vector<std::shared_ptr<const void>>;
+
+// Calls `onNode` for each node reached from `root` through children and node fields (a PROTO
+// instance's own fields included), once per node and before what the node holds; and
+// `onField`, when given, for each of their fields that holds no node.
+void walkScene(SoNode* root, const std::function<void(SoNode*)>& onNode,
+               const std::function<void(SoField*)>& onField = {});
+
+}  // namespace pelorane::coin

@@ -1,0 +1,403 @@
+#include "world_reader.h"
+
+#include <Inventor/SbImage.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
+#include <Inventor/VRMLnodes/SoVRMLInline.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/engines/SoEngine.h>
+#include <Inventor/errors/SoDebugError.h>
+#include <Inventor/errors/SoReadError.h>
+#include <Inventor/lists/SoTypeList.h>
+#include <Inventor/misc/SoProto.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <map>
+#include <vector>
+
+#include "drawing/scene_normals.h"
+#include "marked_arrays.h"
+#include "scene_count.h"
+#include "texture_image.h"
+#include "vrml_repair.h"
+#include "world_files.h"
+
+namespace pelorane::coin {
+namespace {
+
+// Each repair removes one unknown field or node; a world needing more is not one we can show.
+constexpr int kMaxRepairs = 500;
+// Node instances once every USE and Inline is unfolded: far above what can be drawn at an
+// interactive rate, far below what would keep every traversal busy for minutes.
+constexpr std::uint64_t kMaxNodeInstances = 5'000'000;
+
+struct CoinError {
+  QString text;
+  int line = 0;
+};
+
+// One file being parsed. Coin reports errors and asks for Inline files through static
+// callbacks, during the parse, so the files being read form a stack.
+struct Frame {
+  std::shared_ptr<PreparedFile> file;
+  std::vector<CoinError> errors;
+  QStringList warnings;
+};
+
+std::vector<Frame*>& frames() {
+  static std::vector<Frame*> stack;
+  return stack;
+}
+
+// What one load has made of its parts, so that a part named twice is read once.
+struct Part {
+  SoNode* root = nullptr;  // referenced until the load ends
+  QString error;
+  QStringList warnings;
+};
+
+struct Load {
+  WorldFiles& files;
+  std::map<QString, Part> parts;  // by absolute name and inherited header
+  SceneArrays arrays;             // what the scene's fields point into
+  QStringList partFiles;          // the files read besides the world's own
+
+  ~Load() {
+    for (auto& entry : parts) {
+      if (entry.second.root) entry.second.root->unref();
+    }
+  }
+};
+
+Load*& currentLoad() {
+  static Load* load = nullptr;
+  return load;
+}
+
+CoinError parseCoinMessage(const QString& message) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^(?:Coin read error: )?(.*?)\s*Occurred at line\s+(\d+))"),
+      QRegularExpression::DotMatchesEverythingOption);
+  const QRegularExpressionMatch match = pattern.match(message);
+  if (!match.hasMatch()) return {message.trimmed(), 0};
+  return {match.captured(1).simplified(), match.captured(2).toInt()};
+}
+
+void onReadError(const SoError* error, void*) {
+  if (frames().empty()) return;
+  Frame& frame = *frames().back();
+  CoinError e = parseCoinMessage(QString::fromUtf8(error->getDebugString().getString()));
+  if (e.line > 0) e.line = std::max(1, e.line - frame.file->addedLines);
+  frame.errors.push_back(e);
+}
+
+// Coin's debug warnings (in release builds too) go nowhere: the reader reports its own.
+void onDebugError(const SoError*, void*) {}
+
+QString located(const CoinError& e) {
+  return e.line > 0 ? QStringLiteral("ligne %1 : %2").arg(e.line).arg(e.text) : e.text;
+}
+
+const QRegularExpression& unknownField() {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Unknown field "([^"]*)"(?: in "([^"]*)")?)re"));
+  return pattern;
+}
+
+const QRegularExpression& unknownNode() {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Node type ``([^']*)'' not recognized)re"));
+  return pattern;
+}
+
+QString frenchReason(const QString& text) {
+  if (const auto m = unknownField().match(text); m.hasMatch())
+    return QStringLiteral("champ inconnu « %1 »").arg(m.captured(1));
+  if (const auto m = unknownNode().match(text); m.hasMatch())
+    return QStringLiteral("type de nœud inconnu « %1 »").arg(m.captured(1));
+  if (text.startsWith(QLatin1String("Could not read texture file: ")))
+    return QStringLiteral("texture illisible : %1").arg(text.section(QLatin1String(": "), 1));
+  // Coin's words for a node it cannot make sense of.
+  if (text.startsWith(QLatin1String("Invalid node spec"))) return QStringLiteral("nœud mal formé");
+  if (text.startsWith(QLatin1String("Premature end of file")))
+    return QStringLiteral("fin de fichier prématurée");
+  if (text.startsWith(QLatin1String("Error reading EXTERNPROTO definition")))
+    return QStringLiteral("EXTERNPROTO illisible");
+  return text;
+}
+
+// Blanks what the first error names, if it is something to skip. Returns the warning to give.
+std::optional<QString> repair(std::string& text, const CoinError& error) {
+  if (const auto m = unknownField().match(error.text); m.hasMatch()) {
+    const std::string field = m.captured(1).toStdString();
+    if (const int count = removeFieldEverywhere(text, m.captured(2).toStdString(), field);
+        count > 1)
+      return QStringLiteral("champ « %1 » de %2 ignoré (%3 fois)")
+          .arg(m.captured(1), m.captured(2))
+          .arg(count);
+    else if (count == 1 || removeField(text, error.line, field))
+      return QStringLiteral("champ « %1 » ignoré").arg(m.captured(1));
+  } else if (const auto n = unknownNode().match(error.text); n.hasMatch()) {
+    if (removeNode(text, error.line, n.captured(1).toStdString()))
+      return QStringLiteral("nœud « %1 » ignoré").arg(n.captured(1));
+  }
+  return std::nullopt;
+}
+
+// A texture that cannot be read is reported before the error that stopped the parse, but it
+// only costs the texture.
+CoinError firstFatal(const std::vector<CoinError>& errors) {
+  for (const CoinError& e : errors) {
+    if (!e.text.startsWith(QLatin1String("Could not read "))) return e;
+  }
+  return {QStringLiteral("fichier illisible"), 0};
+}
+
+SoSeparator* parse(Frame& frame, const std::string& text) {
+  frame.errors.clear();
+  frame.warnings.clear();
+  // Coin looks for textures in the file's folder (and its texture subfolders) first.
+  const QByteArray dir = QFileInfo(frame.file->path).absolutePath().toLocal8Bit();
+  SoInput input;
+  input.setBuffer(text.data(), text.size());
+  SoInput::addDirectoryFirst(dir.constData());
+  frames().push_back(&frame);
+  SoSeparator* root = SoDB::readAll(&input);
+  frames().pop_back();
+  SoInput::removeDirectory(dir.constData());
+  return root;
+}
+
+ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
+  ReadResult result;
+  if (!file->error.isEmpty()) {
+    result.error = file->error;
+    return result;
+  }
+  Frame frame{file, {}, {}};
+  std::string repaired;
+  const std::string* text = &file->scanned.text;
+  QStringList repairs;
+  for (const RemovedNode& node : file->scanned.removedNodes)
+    repairs << QStringLiteral("ligne %1 : nœud « %2 » ignoré")
+                   .arg(std::max(1, node.line - file->addedLines))
+                   .arg(QString::fromStdString(node.type));
+  for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
+    if (SoSeparator* root = parse(frame, *text)) {
+      root->ref();
+      if (!fillMarkedArrays(root, file->id, file->scanned.arrays, currentLoad()->arrays)) {
+        // An array in a field that cannot hold it: Coin reads the text as written and says why.
+        root->unref();
+        return readPrepared(currentLoad()->files.prepare(file->path, file->inheritedHeader,
+                                                         file->startDepth, false));
+      }
+      if (!file->scanned.arrays.empty()) currentLoad()->arrays.push_back(file);
+      result.root = root;
+      result.warnings = repairs + frame.warnings;
+      for (const CoinError& e : frame.errors)
+        result.warnings << located({frenchReason(e.text), e.line});
+      return result;
+    }
+    const CoinError first = firstFatal(frame.errors);
+    CoinError raw = first;
+    raw.line += file->addedLines;  // repair works on the text as parsed
+    if (text != &repaired) {
+      repaired = *text;
+      text = &repaired;
+    }
+    const std::optional<QString> skipped = repair(repaired, raw);
+    if (!skipped) {
+      result.error = located({frenchReason(first.text), first.line});
+      result.warnings = repairs + frame.warnings;
+      return result;
+    }
+    repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
+  }
+  result.error = QStringLiteral("trop d'éléments inconnus");
+  return result;
+}
+
+bool isBeingRead(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  for (const Frame* frame : frames()) {
+    if (QFileInfo(frame->file->path).canonicalFilePath() == canonical) return true;
+  }
+  return false;
+}
+
+// The scene of a part the current file names, read once per load.
+const Part& partFor(const QString& path, const Frame& parent) {
+  Load& load = *currentLoad();
+  const QString key = path + QLatin1Char('\n') + QString::fromStdString(parent.file->header);
+  if (const auto known = load.parts.find(key); known != load.parts.end()) return known->second;
+  load.partFiles << path;
+  ReadResult read =
+      readPrepared(load.files.prepare(path, parent.file->header, parent.file->scanned.maxDepth));
+  Part& part = load.parts[key];
+  part.root = read.root;  // keeps the reference readPrepared gave
+  part.error = read.error;
+  part.warnings = read.warnings;
+  return part;
+}
+
+// Why a part cannot be read now, or nothing.
+std::optional<QString> refusal(const QString& path, const QString& shown, const char* what) {
+  if (isBeingRead(path))
+    return QStringLiteral("%1 « %2 » s'inclut lui-même : ignoré").arg(what, shown);
+  if (static_cast<int>(frames().size()) > WorldFiles::kMaxInlineDepth)
+    return QStringLiteral("%1 « %2 » trop profond : ignoré").arg(what, shown);
+  return std::nullopt;
+}
+
+void fetchInline(const SbString&, void*, SoVRMLInline* node) {
+  if (frames().empty() || !currentLoad()) return;
+  Frame& parent = *frames().back();
+  QString tried;
+  for (int i = 0; i < node->url.getNum(); ++i) {
+    const QString path = resolveUrl(QString::fromUtf8(node->url[i].getString()), parent.file->path);
+    if (path.isEmpty()) continue;
+    tried = QFileInfo(path).fileName();
+    if (!QFileInfo::exists(path)) continue;
+    if (const auto refused = refusal(path, tried, "Inline")) {
+      parent.warnings << *refused;
+      return;
+    }
+    const Part& part = partFor(path, parent);
+    for (const QString& w : part.warnings)
+      parent.warnings << QStringLiteral("%1 : %2").arg(tried, w);
+    if (!part.root) {
+      parent.warnings << QStringLiteral("Inline « %1 » ignoré : %2").arg(tried, part.error);
+      return;
+    }
+    node->setChildData(part.root);
+    return;
+  }
+  parent.warnings << QStringLiteral("Inline « %1 » introuvable").arg(tried);
+}
+
+SoProto* protoNamed(SoNode* root, const QString& name) {
+  SoSearchAction search;
+  search.setType(SoProto::getClassTypeId());
+  search.setSearchingAll(TRUE);
+  search.setInterest(SoSearchAction::ALL);
+  search.apply(root);
+  const SoPathList& paths = search.getPaths();
+  for (int i = 0; i < paths.getLength(); ++i) {
+    auto* proto = static_cast<SoProto*>(paths[i]->getTail());
+    if (name.isEmpty() ? paths.getLength() == 1
+                       : name == QString::fromUtf8(proto->getProtoName().getString()))
+      return proto;
+  }
+  return nullptr;
+}
+
+// Coin would read EXTERNPROTO files itself, from the current folder first and without end
+// when a file names itself.
+SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*) {
+  if (frames().empty() || !currentLoad()) return nullptr;
+  Frame& parent = *frames().back();
+  for (int i = 0; i < count; ++i) {
+    const QString url = QString::fromUtf8(urls[i].getString());
+    const QString path = resolveUrl(url.section(QLatin1Char('#'), 0, 0), parent.file->path);
+    if (url.startsWith(QLatin1Char('#')) || path.isEmpty() || !QFileInfo::exists(path)) continue;
+    const QString shown = QFileInfo(path).fileName();
+    if (const auto refused = refusal(path, shown, "EXTERNPROTO")) {
+      parent.warnings << *refused;
+      return nullptr;
+    }
+    const Part& part = partFor(path, parent);
+    if (!part.root) {
+      parent.warnings << QStringLiteral("EXTERNPROTO « %1 » ignoré : %2").arg(shown, part.error);
+      continue;
+    }
+    if (SoProto* proto = protoNamed(part.root, url.section(QLatin1Char('#'), 1))) return proto;
+  }
+  return nullptr;
+}
+
+// Reads an image for Coin; false leaves Coin to say it could not.
+bool readImageFor(const QString& given, SbImage* image) {
+  const QString base = frames().empty() ? QString() : frames().back()->file->path;
+  QString warning;
+  QString path;
+  const bool read = readTextureImage(given, base, image, &warning, &path);
+  if (!warning.isEmpty() && !frames().empty()) frames().back()->warnings << warning;
+  if (read && currentLoad()) currentLoad()->partFiles << path;
+  return read;
+}
+
+// Images of VRML 1.0 and Inventor textures.
+SbBool readImage(const SbString& name, SbImage* image, void*) {
+  return readImageFor(QString::fromLocal8Bit(name.getString()), image) ? TRUE : FALSE;
+}
+
+// VRML97 textures: Coin would have found the file itself, the current folder first, and read
+// it with any reader registered (SoQt registers one), whatever its size. The url as written is
+// taken against the file naming it instead.
+SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
+  const QString given =
+      QString::fromLocal8Bit(node->url.getNum() > 0 ? node->url[0].getString() : found.getString());
+  SbImage image;
+  if (!readImageFor(given, &image)) return FALSE;
+  node->setImage(image);
+  return TRUE;
+}
+
+// Every name a file may give a node or engine type Coin knows; VRML97 types also without
+// their prefix.
+NodeTypes coinNodeTypes() {
+  SoTypeList types;
+  SoType::getAllDerivedFrom(SoNode::getClassTypeId(), types);
+  SoType::getAllDerivedFrom(SoEngine::getClassTypeId(), types);
+  NodeTypes names;
+  for (int i = 0; i < types.getLength(); ++i) {
+    const std::string name = types[i].getName().getString();
+    names.insert(name);
+    if (name.rfind("VRML", 0) == 0) names.insert(name.substr(4));
+  }
+  return names;
+}
+
+}  // namespace
+
+void installWorldReading() {
+  SbImage::addReadImageCB(readImage, nullptr);
+  setKnownNodeTypes(coinNodeTypes());
+  SoReadError::setHandlerCallback(onReadError, nullptr);
+  SoDebugError::setHandlerCallback(onDebugError, nullptr);
+  SoVRMLInline::setReadAsSoFile(FALSE);
+  SoVRMLInline::setFetchURLCallBack(fetchInline, nullptr);
+  SoProto::setFetchExternProtoCallback(fetchExternProto, nullptr);
+  SoVRMLImageTexture::setDelayFetchURL(FALSE);
+  SoVRMLImageTexture::setPrequalifyFileCallBack(readVrmlTexture, nullptr);
+}
+
+ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
+  Load load{files, {}, {}, {}};
+  Load* const outer = currentLoad();
+  currentLoad() = &load;
+  ReadResult result = readPrepared(world);
+  currentLoad() = outer;
+  result.parts = load.partFiles;
+  if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
+    result.root->unref();
+    result.root = nullptr;
+    result.error = QStringLiteral(
+                       "monde trop grand une fois ses USE et Inline dépliés "
+                       "(plus de %1 millions de nœuds)")
+                       .arg(kMaxNodeInstances / 1'000'000);
+  }
+  if (result.root) putFaceNormals(result.root, load.arrays);
+  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
+  return result;
+}
+
+ReadResult readWorld(const QString& path) {
+  WorldFiles files;
+  return buildWorld(files, files.prepareWorld(QFileInfo(path).absoluteFilePath()));
+}
+
+}  // namespace pelorane::coin

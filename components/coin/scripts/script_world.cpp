@@ -1,0 +1,167 @@
+#include "script_world.h"
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/VRMLnodes/SoVRMLGroup.h>
+#include <Inventor/VRMLnodes/SoVRMLInline.h>
+#include <Inventor/VRMLnodes/SoVRMLScript.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/fields/SoMFNode.h>
+#include <Inventor/fields/SoSFNode.h>
+#include <Inventor/fields/SoSFTime.h>
+
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QTimer>
+
+#include "reading/vrml_scan.h"
+#include "reading/world_files.h"
+#include "script_browser.h"
+#include "script_instance.h"
+#include "script_prelude.h"
+#include "script_runtime.h"
+#include "script_values.h"
+
+namespace pelorane::coin {
+namespace {
+
+// The file an Inline's part was read from: its first url naming an existing file.
+QString inlineFile(const SoVRMLInline& node, const QString& namingFile) {
+  for (int i = 0; i < node.url.getNum(); ++i) {
+    QString path = resolveUrl(QString::fromUtf8(node.url[i].getString()), namingFile);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) return path;
+  }
+  return namingFile;
+}
+
+// Scripts a script names in its SFNode and MFNode fields, which may be in no group.
+std::vector<SoVRMLScript*> namedScripts(SoVRMLScript& script) {
+  std::vector<SoVRMLScript*> named;
+  const auto add = [&](SoNode* node) {
+    if (node && node->isOfType(SoVRMLScript::getClassTypeId()))
+      named.push_back(static_cast<SoVRMLScript*>(node));
+  };
+  const SoFieldData* fields = static_cast<const SoFieldContainer&>(script).getFieldData();
+  for (int i = 0; i < fields->getNumFields(); ++i) {
+    const SoField* field = fields->getField(&script, i);
+    if (field->isOfType(SoSFNode::getClassTypeId())) {
+      add(static_cast<const SoSFNode*>(field)->getValue());
+    } else if (field->isOfType(SoMFNode::getClassTypeId())) {
+      const auto* nodes = static_cast<const SoMFNode*>(field);
+      for (int j = 0; j < nodes->getNum(); ++j) add((*nodes)[j]);
+    }
+  }
+  return named;
+}
+
+}  // namespace
+
+ScriptWorld::ScriptWorld(SoNode* root, QString worldFile, Report report, Follow follow)
+    : worldFile_(std::move(worldFile)),
+      report_(std::move(report)),
+      follow_(std::move(follow)),
+      followContext_(std::make_unique<QObject>()) {
+  if (root) adopt(root, worldFile_);
+}
+
+ScriptWorld::~ScriptWorld() {
+  // By index: a script's shutdown() may make nodes, and Scripts with them, which never run.
+  // NOLINTNEXTLINE(modernize-loop-convert)
+  for (std::size_t i = 0, count = scripts_.size(); i < count; ++i) scripts_[i]->shutdown();
+  for (SoVRMLScript* node : adopted_) forgetScript(node);
+}
+
+int ScriptWorld::stoppedCount() const {
+  int stopped = 0;
+  for (const auto& script : scripts_) stopped += script->stopped() ? 1 : 0;
+  return stopped;
+}
+
+void ScriptWorld::adopt(SoNode* root, const QString& namingFile) {
+  SoSearchAction search;
+  search.setType(SoVRMLScript::getClassTypeId());
+  search.setInterest(SoSearchAction::ALL);
+  // Scripts run wherever they are: under a Switch's other choices too.
+  search.setSearchingAll(true);
+  search.apply(root);
+  const SoPathList& paths = search.getPaths();
+  for (int i = 0; i < paths.getLength(); ++i) {
+    SoNode* found = paths[i]->getTail();
+    // A path ends at the Inline holding what was found, with the file it names.
+    if (found->isOfType(SoVRMLInline::getClassTypeId())) {
+      auto* part = static_cast<SoVRMLInline*>(found);
+      if (part->getChildData() && parts_.insert(part->getChildData()).second)
+        adopt(part->getChildData(), inlineFile(*part, namingFile));
+    } else if (found->isOfType(SoVRMLScript::getClassTypeId())) {
+      adoptScript(static_cast<SoVRMLScript*>(found), namingFile);
+    }
+  }
+}
+
+void ScriptWorld::adoptScript(SoVRMLScript* script, const QString& namingFile) {
+  if (!adopted_.insert(script).second) return;
+  if (!engine_) startEngine();
+  scripts_.push_back(std::make_unique<ScriptInstance>(script, *this, namingFile));
+  rememberScript(script, scripts_.back().get());
+  for (SoVRMLScript* named : namedScripts(*script)) adoptScript(named, namingFile);
+}
+
+void ScriptWorld::startEngine() {
+  engine_ = std::make_unique<QJSEngine>();
+  watchdog_ = std::make_unique<ScriptWatchdog>(*engine_);
+  engine_->evaluate(scriptPrelude(), QStringLiteral("prelude"));
+  values_ = std::make_unique<ScriptValues>(*engine_);
+  engine_->globalObject().setProperty(QStringLiteral("__world"),
+                                      engine_->newQObject(new ScriptBrowser(*this, worldFile_)));
+}
+
+void ScriptWorld::report(const QString& line) const {
+  qWarning("%s", qUtf8Printable(line));
+  if (report_) report_(line);
+}
+
+double ScriptWorld::eventTime() const {
+  const auto* realTime = static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"));
+  return realTime ? realTime->getValue().getValue() : SbTime::getTimeOfDay().getValue();
+}
+
+QJSValue ScriptWorld::newScope(const QString& namingFile) {
+  const QJSValue browser = engine_->newQObject(new ScriptBrowser(*this, namingFile));
+  return engine_->globalObject().property(QStringLiteral("__scope")).call({browser});
+}
+
+QJSValue ScriptWorld::createVrmlFromString(const QString& text, QString* problem) {
+  ScanLimits limits;
+  limits.minArrayNumbers = static_cast<std::size_t>(-1);
+  // The bounds of the world's own text keep Coin's reader within what it survives.
+  const ScannedText scanned = scanText("#VRML V2.0 utf8\n" + text.toStdString(), 0, limits);
+  QJSValue nodes = engine_->globalObject().property(QStringLiteral("MFNode")).callAsConstructor();
+  if (scanned.fault) {
+    *problem = QStringLiteral("createVrmlFromString : ligne %1 : %2")
+                   .arg(scanned.fault->line - 1)
+                   .arg(QString::fromStdString(scanned.fault->reason));
+    return nodes;
+  }
+  SoInput input;
+  input.setBuffer(scanned.text.data(), scanned.text.size());
+  SoVRMLGroup* group = SoDB::readAllVRML(&input);
+  if (!group) {
+    *problem = QStringLiteral("createVrmlFromString : texte VRML illisible");
+    return nodes;
+  }
+  group->ref();
+  adopt(group, worldFile_);
+  for (int i = 0; i < group->getNumChildren(); ++i)
+    nodes.setProperty(static_cast<quint32>(i), values_->wrap(group->getChild(i)));
+  group->unref();
+  return nodes;
+}
+
+void ScriptWorld::follow(const QString& url, const QString& baseFile) {
+  if (!follow_) return;
+  QTimer::singleShot(0, followContext_.get(),
+                     [follow = follow_, url, baseFile] { follow(url, baseFile); });
+}
+
+}  // namespace pelorane::coin
