@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "coin_dispids.h"
+#include "drawing/bindables.h"
 #include "drawing/draw_batches.h"
 #include "drawing/viewpoint_camera.h"
 #include "reading/scene_count.h"
@@ -26,6 +27,7 @@
 #include "view/link_band.h"
 #include "view/part_watch.h"
 #include "view/pointer_router.h"
+#include "view/world_bindings.h"
 
 namespace pelorane::coin {
 namespace {
@@ -124,6 +126,7 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
 CoinControl::~CoinControl() {
   stopLoad();
   destroyViewer();
+  bindings_.reset();
   scripts_.reset();
   if (scene_) scene_->unref();
   delete container_;
@@ -176,6 +179,7 @@ void CoinControl::destroyViewer() {
   if (!viewer_) return;
   // Another client may take this world over where the user was.
   rememberCamera();
+  bindings_.reset();
   scripts_.reset();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
@@ -229,6 +233,10 @@ QVariant CoinControl::property(int dispid) const {
       return cameraText();
     case kDispidLinkText:
       return linkBand_ && !linkBand_->isHidden() ? linkBand_->text() : QString();
+    case kDispidBindings:
+      return boundNames();
+    case kDispidHeadlight:
+      return viewer_ && viewer_->isHeadlight();
     default:
       return {};
   }
@@ -306,15 +314,18 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   ensureViewer();
   auto* scene = new SoSeparator;
   scene->ref();
+  std::vector<BindableNode> bindables = findBindables(world);
   const bool ownCamera = hasOwnCamera(world);
   SoCamera* camera = ownCamera ? nullptr : viewpointCamera(world);
   if (camera) scene->addChild(camera);
+  scene->addChild(newBoundEnvironment(world, bindables));
   scene->addChild(world);
   viewer_->setSceneGraph(scene);
   if (!ownCamera && !camera) viewer_->viewAll();
   // Home goes back to the world's start, even when the view is put back where the user was.
   viewer_->saveHomePosition();
   CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
+  bindings_.reset();
   scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
   scene_ = scene;
@@ -327,6 +338,39 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
       [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
+  // Bound once the scripts run, so that they hear the first isBound events.
+  bindings_ = std::make_unique<WorldBindings>(
+      std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });
+  viewer_->setHeadlight(headlightWanted(bindings_->nodes()));
+}
+
+void CoinControl::bindingChanged(Bindable kind, SoNode* bound) {
+  if (!viewer_) return;
+  switch (kind) {
+    case Bindable::NavigationInfo:
+      viewer_->setHeadlight(headlightWanted(bindings_->nodes()));
+      return;
+    case Bindable::Viewpoint:
+      if (bound) moveToViewpoint(scene_, bound, viewer_->getCamera());
+      return;
+    case Bindable::Background:
+    case Bindable::Fog:
+      return;  // drawn from the nodes themselves
+  }
+}
+
+QStringList CoinControl::boundNames() const {
+  QStringList names;
+  if (!bindings_) return names;
+  for (const auto& [kind, word] :
+       {std::pair{Bindable::Background, "Background"}, std::pair{Bindable::Fog, "Fog"},
+        std::pair{Bindable::NavigationInfo, "NavigationInfo"},
+        std::pair{Bindable::Viewpoint, "Viewpoint"}}) {
+    if (const SoNode* node = bindings_->bound(kind))
+      names << QStringLiteral("%1 %2").arg(QLatin1String(word),
+                                           QString::fromUtf8(node->getName().getString()));
+  }
+  return names;
 }
 
 QString CoinControl::cameraText() const {

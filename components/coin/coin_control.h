@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "control_interface.h"
+#include "drawing/bindables.h"
 #include "reading/world_reader.h"
 #include "view/anchor_desktop.h"
 #include "view/navigation.h"
@@ -27,6 +28,7 @@ class ExposeWatch;
 class PartWatch;
 class PointerRouter;
 class ScriptWorld;
+class WorldBindings;
 class WorldLoad;
 struct PointerTarget;
 
@@ -61,6 +63,7 @@ class CoinControl : public Control {
   void showProgress();
   void stopLoad();
   void show(SoSeparator* world, std::shared_ptr<const void> arrays);
+  void bindingChanged(Bindable kind, SoNode* bound);
   void showMessage(const QString& text);
   void partChanged(const QString& fileName);
   void addMessageLine(const QString& line);
@@ -68,6 +71,7 @@ class CoinControl : public Control {
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
+  QStringList boundNames() const;
   void redrawIfStale();
 
   Navigation navigation_;
@@ -86,6 +90,7 @@ class CoinControl : public Control {
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
   std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
+  std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force
   QString source_;
   std::unique_ptr<WorldLoad> load_;  // the load under way, if any
   int loadNumber_ = 0;               // which put the load under way answers

@@ -3,11 +3,13 @@
 #include "coin_control.h"
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
+#include <Inventor/fields/SoSFBool.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include "drawing/bindables.h"
 #include "drawing/viewpoint_camera.h"
 #include "view/anchor_desktop.h"
 #include "view/anchor_url.h"
@@ -27,9 +29,15 @@ void CoinControl::followAnchor(const PointerTarget& target) {
 
 void CoinControl::jumpToViewpoint(const QString& name) {
   if (!viewer_ || !scene_) return;
-  if (!moveToViewpoint(scene_, name, viewer_->getCamera()))
+  SoNode* viewpoint = viewpointNamed(scene_, name);
+  if (!viewpoint) {
     showMessage(QStringLiteral("Point de vue « %1 » introuvable dans « %2 »")
                     .arg(name, QFileInfo(worldPath_).fileName()));
+    return;
+  }
+  // The Viewpoint a link leads to is bound, and the view goes there even when it already was.
+  if (SoSFBool* bind = setBindField(viewpoint)) bind->setValue(TRUE);
+  moveToViewpoint(scene_, viewpoint, viewer_->getCamera());
 }
 
 void CoinControl::followUrl(const QString& url, const QString& baseFile) {

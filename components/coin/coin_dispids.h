@@ -13,5 +13,9 @@ inline constexpr int kDispidLoadCount = 1006;   // int: worlds loaded successful
 inline constexpr int kDispidLoading = 1007;     // bool: a world is being loaded
 inline constexpr int kDispidCamera = 1008;    // QString: "x y z ax ay az angle", where the view is
 inline constexpr int kDispidLinkText = 1009;  // QString: what the link band says, or empty
+// QStringList: the bound Background, Fog, NavigationInfo and Viewpoint, as "Viewpoint Entree"
+// (the kind, then the DEF name), those of no kind bound left out
+inline constexpr int kDispidBindings = 1010;
+inline constexpr int kDispidHeadlight = 1011;  // bool: the headlight is on
 
 }  // namespace pelorane::coin

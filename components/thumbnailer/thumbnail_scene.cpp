@@ -11,7 +11,9 @@
 #include <Inventor/nodes/SoTransformSeparator.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "drawing/bindables.h"
 #include "drawing/viewpoint_camera.h"
 
 namespace pelorane::thumbnailer {
@@ -87,7 +89,11 @@ SoSeparator* thumbnailScene(SoSeparator* world) {
     }
     scene->addChild(camera);
   }
-  scene->addChild(headlight(camera->orientation.getValue()));
+  // As a viewer shows a world: its first Background, Fog and NavigationInfo in force.
+  const std::vector<coin::BindableNode> bindables = coin::findBindables(world);
+  coin::bindFirst(bindables);
+  scene->addChild(coin::newBoundEnvironment(world, bindables));
+  if (coin::headlightWanted(bindables)) scene->addChild(headlight(camera->orientation.getValue()));
   scene->addChild(world);
   return scene;
 }

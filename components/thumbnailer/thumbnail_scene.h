@@ -1,5 +1,6 @@
 // The scene a thumbnail draws: the world seen from its first Viewpoint (or its own camera),
-// or framed whole as the Coin client frames a world without one, lit by a headlight.
+// or framed whole as the Coin client frames a world without one, lit by a headlight unless its
+// NavigationInfo turns it off, before its first Background.
 #pragma once
 
 class SoSeparator;

@@ -15,12 +15,13 @@ namespace {
 class SceneWalk {
  public:
   SceneWalk(const std::function<void(SoNode*)>& onNode,
-            const std::function<void(SoField*)>& onField)
-      : onNode_(onNode), onField_(onField) {}
+            const std::function<void(SoField*)>& onField, const std::function<bool(SoNode*)>& enter)
+      : onNode_(onNode), onField_(onField), enter_(enter) {}
 
   void visit(SoNode* node) {
     if (!node || !seen_.insert(node).second) return;
     onNode_(node);
+    if (enter_ && !enter_(node)) return;
     visitFields(node);
     // A PROTO instance's own fields live beside the node that stands for it in the graph.
     if (SoProtoInstance* instance = SoProtoInstance::findProtoInstance(node)) visitFields(instance);
@@ -48,14 +49,16 @@ class SceneWalk {
 
   const std::function<void(SoNode*)>& onNode_;
   const std::function<void(SoField*)>& onField_;
+  const std::function<bool(SoNode*)>& enter_;
   std::unordered_set<const SoNode*> seen_;
 };
 
 }  // namespace
 
 void walkScene(SoNode* root, const std::function<void(SoNode*)>& onNode,
-               const std::function<void(SoField*)>& onField) {
-  SceneWalk(onNode, onField).visit(root);
+               const std::function<void(SoField*)>& onField,
+               const std::function<bool(SoNode*)>& enter) {
+  SceneWalk(onNode, onField, enter).visit(root);
 }
 
 }  // namespace pelorane::coin

@@ -15,8 +15,10 @@ using SceneArrays = std::vector<std::shared_ptr<const void>>;
 
 // Calls `onNode` for each node reached from `root` through children and node fields (a PROTO
 // instance's own fields included), once per node and before what the node holds; and
-// `onField`, when given, for each of their fields that holds no node.
+// `onField`, when given, for each of their fields that holds no node. `enter`, when given, says
+// whether to walk into what a node holds.
 void walkScene(SoNode* root, const std::function<void(SoNode*)>& onNode,
-               const std::function<void(SoField*)>& onField = {});
+               const std::function<void(SoField*)>& onField = {},
+               const std::function<bool(SoNode*)>& enter = {});
 
 }  // namespace pelorane::coin

@@ -8,6 +8,8 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 
+#include "bindables.h"
+
 namespace pelorane::coin {
 
 bool hasOwnCamera(SoNode* world) {
@@ -20,12 +22,11 @@ bool hasOwnCamera(SoNode* world) {
 
 namespace {
 
-// The path to the first Viewpoint, or to the first DEF'd `name` when a name is given;
-// referenced once for the caller.
-SoPath* viewpointPath(SoNode* world, const QString& name) {
+// The path to `viewpoint`, referenced once for the caller.
+SoPath* viewpointPath(SoNode* world, SoNode* viewpoint) {
+  if (!viewpoint) return nullptr;
   SoSearchAction search;
-  search.setType(SoVRMLViewpoint::getClassTypeId());
-  if (!name.isEmpty()) search.setName(SbName(name.toUtf8().constData()));
+  search.setNode(viewpoint);
   search.setInterest(SoSearchAction::FIRST);
   search.apply(world);
   SoPath* path = search.getPath();
@@ -58,7 +59,7 @@ void placeAt(SoPath* path, SoCamera* camera) {
 }  // namespace
 
 SoCamera* viewpointCamera(SoNode* world) {
-  SoPath* path = viewpointPath(world, {});
+  SoPath* path = viewpointPath(world, firstOf(findBindables(world), Bindable::Viewpoint));
   if (!path) return nullptr;
   auto* camera = new SoPerspectiveCamera;
   placeAt(path, camera);
@@ -66,8 +67,17 @@ SoCamera* viewpointCamera(SoNode* world) {
   return camera;
 }
 
-bool moveToViewpoint(SoNode* world, const QString& name, SoCamera* camera) {
-  SoPath* path = viewpointPath(world, name);
+SoNode* viewpointNamed(SoNode* world, const QString& name) {
+  SoSearchAction search;
+  search.setType(SoVRMLViewpoint::getClassTypeId());
+  search.setName(SbName(name.toUtf8().constData()));
+  search.setInterest(SoSearchAction::FIRST);
+  search.apply(world);
+  return search.getPath() ? search.getPath()->getTail() : nullptr;
+}
+
+bool moveToViewpoint(SoNode* world, SoNode* viewpoint, SoCamera* camera) {
+  SoPath* path = viewpointPath(world, viewpoint);
   if (!path) return false;
   placeAt(path, camera);
   path->unref();

@@ -1,4 +1,5 @@
-// The camera a world starts with: its first Viewpoint, placed by the transforms above it.
+// The camera a world starts with: its first Viewpoint (not one of its Inline parts'), placed by
+// the transforms above it.
 #pragma once
 
 #include <QString>
@@ -14,7 +15,10 @@ bool hasOwnCamera(SoNode* world);
 // A new unreferenced camera at the world's first Viewpoint, or nullptr when it has none.
 SoCamera* viewpointCamera(SoNode* world);
 
-// Puts `camera` at the world's Viewpoint DEF'd `name`; false when there is none.
-bool moveToViewpoint(SoNode* world, const QString& name, SoCamera* camera);
+// The world's first Viewpoint DEF'd `name`, or nullptr.
+SoNode* viewpointNamed(SoNode* world, const QString& name);
+
+// Puts `camera` at `viewpoint`, a Viewpoint of `world`; false when the world does not hold it.
+bool moveToViewpoint(SoNode* world, SoNode* viewpoint, SoCamera* camera);
 
 }  // namespace pelorane::coin

@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "drawing/bindables.h"
 #include "drawing/scene_normals.h"
 #include "marked_arrays.h"
 #include "scene_count.h"
@@ -364,6 +365,8 @@ NodeTypes coinNodeTypes() {
 }  // namespace
 
 void installWorldReading() {
+  // Read Backgrounds and Fogs act only when bound.
+  installBindableNodes();
   SbImage::addReadImageCB(readImage, nullptr);
   setKnownNodeTypes(coinNodeTypes());
   SoReadError::setHandlerCallback(onReadError, nullptr);
