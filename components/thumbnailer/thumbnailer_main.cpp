@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 
 #include "egl_context.h"
 #include "offscreen_render.h"
+#include "output_file.h"
 #include "reading/coin_libraries.h"
 #include "reading/world_reader.h"
 #include "thumbnail_options.h"
@@ -85,10 +85,8 @@ int run(const QStringList& arguments) {
   QBuffer buffer(&png);
   if (!image.save(&buffer, "PNG")) return fail(options->input, QStringLiteral("PNG impossible"));
   writing = true;
-  // Written whole or not at all: the file manager never finds half an image.
-  QSaveFile file(options->output);
-  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-    return fail(options->output, file.errorString());
+  // Written once the image is whole, so the file manager never finds half an image.
+  if (!writeInPlace(options->output, png, &error)) return fail(options->output, error);
   return 0;
 }
 

@@ -143,6 +143,34 @@ Separator {
         self.assertEqual(center[3], 255)
         self.assertTrue(reddish(center), center)
 
+    def test_output_made_and_held_open_by_the_caller_gets_the_image(self):
+        # As XFCE's tumbler does: it makes the output file, keeps it open, and reads the image
+        # through its own descriptor once the thumbnailer is done.
+        for world, status, old in ((SAMPLES / "maison.wrl", 0, b""),
+                                   (SAMPLES / "maison.wrz", 0, b"older and longer " * 4096),
+                                   (self.write("syntax.wrl", vrml("Box { size 1 }\n")), 1, b"")):
+            with self.subTest(world=world.name, old=len(old)):
+                out = self.dir / "tumbler-held.png"
+                fd = os.open(out, os.O_RDWR | os.O_CREAT | os.O_TRUNC, 0o600)
+                try:
+                    os.write(fd, old)
+                    os.lseek(fd, 0, os.SEEK_SET)
+                    done = self.run_thumbnailer("-s", "96", world, out)
+                    self.assertEqual(done.returncode, status, done.stderr.decode())
+                    held = b""
+                    while chunk := os.read(fd, 1 << 16):
+                        held += chunk
+                finally:
+                    os.close(fd)
+                self.assertEqual(held, out.read_bytes(), "the file named is the file held")
+                if status == 0:
+                    self.assertEqual(held[:8], b"\x89PNG\r\n\x1a\n")
+                    self.assertEqual(held[-8:-4], b"IEND", "the image alone, nothing after it")
+                    self.assertEqual(Image(out).width, 96)
+                else:
+                    self.assertEqual(held, old, "a world it cannot draw leaves the file as it was")
+                out.unlink()
+
     def test_same_image_under_a_virtual_x_server(self):
         bare = self.dir / "bare.png"
         self.assertEqual(self.run_thumbnailer(SAMPLES / "maison.wrl", bare).returncode, 0)
