@@ -17,6 +17,7 @@
 #include "egl_context.h"
 #include "offscreen_render.h"
 #include "output_file.h"
+#include "placeholder.h"
 #include "reading/coin_libraries.h"
 #include "reading/world_reader.h"
 #include "thumbnail_options.h"
@@ -57,6 +58,9 @@ QImage drawWorld(const Options& options, QString* error) {
   SoSeparator* scene = thumbnailScene(result.root);
   result.root->unref();
   if (!scene) {
+    // Something was named that could not be read or shown (parts hidden by a sandbox, as a
+    // rule): a picture still says what the file is, where a failure would leave it iconless.
+    if (!result.warnings.isEmpty()) return placeholderImage(options.size);
     *error = QStringLiteral("le monde n'a rien à dessiner");
     return {};
   }

@@ -4,6 +4,7 @@ name; a square PNG for a world it can draw, exit status 1 and no file for one it
 import gzip
 import os
 import pathlib
+import shutil
 import struct
 import subprocess
 import tempfile
@@ -170,6 +171,23 @@ Separator {
                 else:
                     self.assertEqual(held, old, "a world it cannot draw leaves the file as it was")
                 out.unlink()
+
+    def test_world_file_alone_without_its_parts(self):
+        # GNOME's sandbox shows the thumbnailer the world file and nothing beside it: here the
+        # world is copied into a folder of its own, without the files it names.
+        alone = self.dir / "alone"
+        alone.mkdir()
+        shutil.copy(SAMPLES / "village.wrl", alone)  # three Inlines of maison.wrl, nothing else
+        own = self.write("alone/own.wrl", vrml(
+            'Inline { url "gone.wrl" }\n'
+            'Shape { appearance Appearance { material Material { diffuseColor 1 0 0 }'
+            ' texture ImageTexture { url "gone.png" } } geometry Box {} }\n'))
+        bare = self.thumbnail(own)
+        self.assertTrue(reddish(bare.pixel(64, 64)), "its own box, drawn without the texture")
+        placeholder = self.thumbnail(alone / "village.wrl")
+        opaque = [p for p in placeholder.pixels() if p[3] == 255]
+        self.assertGreater(len(opaque), 128 * 128 // 8, "a picture, not an empty square")
+        self.assertTrue(any(map(reddish, opaque)) and any(map(bluish, opaque)), "the icon")
 
     def test_same_image_under_a_virtual_x_server(self):
         bare = self.dir / "bare.png"
