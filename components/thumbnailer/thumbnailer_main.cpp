@@ -19,6 +19,7 @@
 #include "output_file.h"
 #include "placeholder.h"
 #include "reading/coin_libraries.h"
+#include "reading/world_bytes.h"
 #include "reading/world_reader.h"
 #include "thumbnail_options.h"
 #include "thumbnail_scene.h"
@@ -28,7 +29,7 @@ namespace {
 
 // A file manager waits for its thumbnailers: whatever a world holds, the answer comes in time.
 constexpr std::chrono::seconds kTimeBound{10};
-// Larger worlds would not be drawn within the time bound anyway.
+// Larger worlds, on disk or once inflated, would not be drawn within the time bound anyway.
 constexpr qint64 kMaxWorldBytes = qint64{64} << 20;
 
 std::atomic<bool> writing{false};
@@ -79,6 +80,10 @@ int run(const QStringList& arguments) {
   }
   if (QFileInfo(options->input).size() > kMaxWorldBytes)
     return fail(options->input, QStringLiteral("le monde dépasse 64 Mo"));
+  // A small gzip file may inflate far beyond the bound: it is inflated once ahead, within the
+  // bound, before the reader reads it again, which costs little beside drawing it.
+  if (!coin::readWorldBytes(options->input, &error, nullptr, kMaxWorldBytes))
+    return fail(options->input, error);
   // Fonts and the rest as the viewer's client finds them, also without the -dev packages.
   coin::preferRuntimeLibraryNames();
   SoDB::init();

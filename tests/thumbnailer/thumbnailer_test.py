@@ -210,6 +210,9 @@ Separator {
             ("damaged.wrz", gzip.compress(vrml(RED_BOX_LEFT_BLUE_BOX_RIGHT).encode())[:40]),
             ("missing.wrl", None),
             ("huge.wrl", None),
+            # 66 kB on disk, a drawable box followed by 65 MB of blanks once inflated.
+            ("inflates-past-64-mb.wrz",
+             gzip.compress(vrml("Shape { geometry Box {} }\n" + " " * (65 << 20)).encode())),
         ]
         for name, content in cases:
             with self.subTest(world=name):
