@@ -1,7 +1,8 @@
 // pelorane-thumbnailer [-s SIZE] INPUT OUTPUT.png: draws a world off screen, as the Coin client
 // reads it, into a square PNG for the file manager's thumbnails. Needs no display. Exits with 0
 // and the image written, 1 when the world cannot be read or drawn (and writes nothing, so the
-// file manager keeps its generic icon), 2 on a misuse.
+// file manager keeps its generic icon), 2 on a misuse. "--help" and "--version" first are
+// answered on the standard output, as pelorane answers them.
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <unistd.h>
@@ -72,6 +73,10 @@ QImage drawWorld(const Options& options, QString* error) {
 }
 
 int run(const QStringList& arguments) {
+  if (const std::optional<QString> answer = answerFor(arguments)) {
+    std::fputs(qUtf8Printable(*answer), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   QString error;
   const std::optional<Options> options = parseOptions(arguments, &error);
   if (!options) {

@@ -3,11 +3,13 @@ Debian manual page, and in step with what the programs accept."""
 
 import os
 import pathlib
+import re
 import subprocess
 import unittest
 
 PACKAGING = pathlib.Path(os.environ["PELORANE_SOURCE_DIR"]) / "packaging"
 BIN = os.environ["PELORANE_BIN"]
+THUMBNAILER = os.environ["PELORANE_THUMBNAILER"]
 
 COMMON_SECTIONS = ["NOM", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "FICHIERS", "VOIR AUSSI"]
 PAGES = {
@@ -17,6 +19,7 @@ PAGES = {
                     "pelorane-thumbnailer(1)"]),
     "pelorane-thumbnailer.1": (COMMON_SECTIONS + ["CODE DE RETOUR"],
                                ["pelorane-thumbnailer [-s TAILLE] MONDE IMAGE.png",
+                                "pelorane-thumbnailer --help | --version",
                                 "pelorane.thumbnailer", "pelorane(1)"]),
 }
 
@@ -49,12 +52,17 @@ class ManPagesTest(unittest.TestCase):
                     self.assertIn(phrase, text)
 
     def test_every_option_of_the_help_is_documented(self):
-        usage = subprocess.run([BIN, "--help"], capture_output=True, text=True, check=True).stdout
-        options = {word for word in usage.split() if word.startswith("--")}
-        self.assertEqual(options, {"--help", "--version"})
-        text = render("pelorane.1").stdout
-        for option in options:
-            self.assertIn(option, text)
+        for program, page, expected in ((BIN, "pelorane.1", {"--help", "--version"}),
+                                        (THUMBNAILER, "pelorane-thumbnailer.1",
+                                         {"--help", "--version", "-s"})):
+            with self.subTest(page=page):
+                usage = subprocess.run([program, "--help"], capture_output=True, text=True,
+                                       check=True).stdout
+                options = {word.strip("[]") for word in usage.split() if word.startswith(("-", "[-"))}
+                self.assertEqual(options, expected)
+                text = render(page).stdout
+                for option in options:
+                    self.assertRegex(text, rf"(?m)^\s+{re.escape(option)}\b", "an entry of its own")
 
 
 if __name__ == "__main__":

@@ -245,6 +245,14 @@ Separator {
         self.assertEqual(done.returncode, 1)
         self.assertFalse((self.dir / "out.png").exists())
 
+    def test_help_and_version_answer_on_the_standard_output(self):
+        for args, start in ((("--help",), "Utilisation : pelorane-thumbnailer [-s TAILLE] MONDE"),
+                            (("--version",), f"pelorane-thumbnailer {os.environ['PELORANE_VERSION']}\n")):
+            with self.subTest(args=args):
+                done = self.run_thumbnailer(*args)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertTrue(done.stdout.decode().startswith(start), done.stdout.decode())
+
     def test_misuse_gives_status_2(self):
         for args in (("-s", "0", SAMPLES / "maison.wrl", self.dir / "out.png"),
                      (SAMPLES / "maison.wrl",)):
