@@ -1,6 +1,7 @@
 """The Debian package CPack makes: its files, lintian's verdict, its dependencies on this system,
 and the installed programs run from a throw-away root where `dpkg -x` unpacked it."""
 
+import json
 import os
 import pathlib
 import re
@@ -71,11 +72,43 @@ class DebianPackageTest(unittest.TestCase):
         owners = {tuple(line.split()[1].split("/")) for line in listing.splitlines()}
         self.assertEqual(owners, {("root", "root")})
 
-    def test_lintian_reports_no_error_and_no_warning(self):
-        done = subprocess.run(["lintian", "--no-cfg", str(self.deb)], capture_output=True,
-                              text=True, check=False)
-        findings = re.findall(r"^[EW]: .*", done.stdout, re.M)
-        self.assertEqual(findings, [], done.stdout + done.stderr)
+    def test_lintian_reports_nothing_above_info_and_no_hardening_tag(self):
+        # Every tag shown, down to the pedantic ones; the hardening tags are info or pedantic.
+        done = subprocess.run(["lintian", "--no-cfg", "--display-info", "--pedantic",
+                               "--show-overrides", str(self.deb)],
+                              capture_output=True, text=True, check=False)
+        findings = re.findall(r"^[EW]: .*|^\w: \S+: hardening-.*", done.stdout, re.M)
+        # The one tag overridden, for the reason the override gives (see the next test).
+        self.assertEqual(findings, ["O: pelorane: hardening-no-fortify-functions "
+                                    "[usr/lib/pelorane/components/libpelorane_coin.so]"],
+                         done.stdout + done.stderr)
+
+    def test_programs_and_component_are_hardened(self):
+        # Immediate binding, read-only relocations, position-independent executables and
+        # the stack protector, read from the files themselves.
+        elves = [self.root / "usr/bin/pelorane", self.root / "usr/bin/pelorane-thumbnailer",
+                 next(self.root.glob("usr/lib/**/libpelorane_coin.so"))]
+        for elf in elves:
+            with self.subTest(elf=elf.name):
+                dynamic = subprocess.run(["readelf", "-dW", str(elf)], capture_output=True,
+                                         text=True, check=True).stdout
+                self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW")
+                headers = subprocess.run(["readelf", "-lW", str(elf)], capture_output=True,
+                                         text=True, check=True).stdout
+                self.assertIn("GNU_RELRO", headers)
+                if elf.suffix != ".so":
+                    self.assertRegex(dynamic, r"\(FLAGS_1\).*\bPIE\b")
+                symbols = subprocess.run(["readelf", "--dyn-syms", "-W", str(elf)],
+                                         capture_output=True, text=True, check=True).stdout
+                self.assertIn("__stack_chk_fail", symbols)
+        # Fortified functions where the compiler can check sizes: every file of the programs
+        # and the component is compiled with them.
+        commands = json.loads((BUILD / "compile_commands.json").read_text())
+        shipped = [c for c in commands if re.search(r"/(src|components)/", c["file"])]
+        self.assertGreater(len(shipped), 50)
+        for command in shipped:
+            self.assertIn("-D_FORTIFY_SOURCE=2", command["command"], command["file"])
+            self.assertIn("-fstack-protector-strong", command["command"], command["file"])
 
     def test_dependencies_are_met_on_this_system(self):
         # Runtime libraries the build itself needs: apt can install the package without
