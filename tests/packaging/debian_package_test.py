@@ -1,6 +1,7 @@
 """The Debian package CPack makes: its files, lintian's verdict, its dependencies on this system,
 and the installed programs run from a throw-away root where `dpkg -x` unpacked it."""
 
+import gzip
 import json
 import os
 import pathlib
@@ -29,14 +30,31 @@ EXPECTED_FILES = [
 ]
 
 
+# Whoever builds the package is its maintainer; the test names one, in Debian's way.
+PACKAGER = "Paquet d'essai <essai@pelorane.invalid>"
+
+
+def cpack(out, env):
+    return subprocess.run(["cpack", "-G", "DEB", "-B", str(out),
+                           "--config", str(BUILD / "CPackConfig.cmake")],
+                          capture_output=True, text=True, cwd=BUILD, env=env, check=False)
+
+
+def without_identity(home):
+    """The environment with no packager named, neither Debian's way nor git's."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DEBFULLNAME", "DEBEMAIL") and not k.startswith("GIT_")}
+    env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), GIT_CONFIG_NOSYSTEM="1")
+    return env
+
+
 class DebianPackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls._tmp = tempfile.TemporaryDirectory(prefix="pelorane-deb-")
         cls.tmp = pathlib.Path(cls._tmp.name)
-        subprocess.run(["cpack", "-G", "DEB", "-B", str(cls.tmp / "out"),
-                        "--config", str(BUILD / "CPackConfig.cmake")],
-                       check=True, capture_output=True, cwd=BUILD)
+        made = cpack(cls.tmp / "out", dict(without_identity(cls.tmp), DEBEMAIL=PACKAGER))
+        assert made.returncode == 0, made.stdout + made.stderr
         cls.deb = next((cls.tmp / "out").glob("pelorane_*.deb"))
         cls.root = cls.tmp / "root"
         subprocess.run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)], check=True)
@@ -71,6 +89,32 @@ class DebianPackageTest(unittest.TestCase):
                             for f in files))
         owners = {tuple(line.split()[1].split("/")) for line in listing.splitlines()}
         self.assertEqual(owners, {("root", "root")})
+
+    def test_maintainer_is_whoever_builds_it_and_no_address_is_made_up(self):
+        self.assertEqual(self.field("Maintainer"), PACKAGER)
+        self.assertEqual(self.field("Homepage"), "")
+        changelog = gzip.decompress(
+            (self.root / "usr/share/doc/pelorane/changelog.gz").read_bytes()).decode()
+        self.assertRegex(changelog, rf"\n -- {re.escape(PACKAGER)}  \w{{3}}, ")
+        control = subprocess.run(["dpkg-deb", "-I", str(self.deb), "control"],
+                                 capture_output=True, check=True).stdout
+        texts = {"control": control}
+        for path in self.root.rglob("*"):
+            data = path.read_bytes() if path.is_file() else b""
+            if path.suffix == ".gz":
+                data = gzip.decompress(data)
+            if not data.startswith(b"\x7fELF"):
+                texts[str(path.relative_to(self.root))] = data
+        for name, data in texts.items():
+            self.assertNotIn(b"example.", data, name)
+
+    def test_without_a_packager_named_cpack_says_what_to_set(self):
+        home = self.tmp / "nobody"
+        home.mkdir()
+        done = cpack(self.tmp / "refused", without_identity(home))
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("DEBEMAIL", done.stdout + done.stderr)
+        self.assertEqual(list((self.tmp / "refused").glob("*.deb")), [])
 
     def test_lintian_reports_nothing_above_info_and_no_hardening_tag(self):
         # Every tag shown, down to the pedantic ones; the hardening tags are info or pedantic.

@@ -32,25 +32,24 @@ def mime_types(value):
 
 class DesktopMetadataTest(unittest.TestCase):
     def test_appstream_metadata_is_valid_even_pedantically(self):
-        done = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
+        # With no url in the file, the checks that would reach the network have nothing to do.
+        done = subprocess.run(["appstreamcli", "validate", "--pedantic",
                                str(PACKAGING / f"{APP_ID}.metainfo.xml")],
                               capture_output=True, text=True, check=False)
         self.assertEqual(done.returncode, 0, done.stdout)
         self.assertEqual(re.findall(r"^[EWIP]: .*", done.stdout, re.M), [])
 
-    def test_appstream_metadata_names_the_desktop_file_the_version_and_a_screenshot(self):
-        root = ET.parse(PACKAGING / f"{APP_ID}.metainfo.xml").getroot()
+    def test_appstream_metadata_names_the_desktop_file_the_version_and_no_address(self):
+        path = PACKAGING / f"{APP_ID}.metainfo.xml"
+        root = ET.parse(path).getroot()
         self.assertEqual(root.findtext("id"), APP_ID)
         self.assertEqual(root.findtext("launchable"), f"{APP_ID}.desktop")
         self.assertTrue((PACKAGING / f"{APP_ID}.desktop").is_file())
         self.assertEqual(root.find("releases/release").get("version"),
                          os.environ["PELORANE_VERSION"])
-        images = [image.text for image in root.iter("image")]
-        self.assertTrue(images)
-        self.assertEqual(root.find("screenshots/screenshot").get("type"), "default")
-        for image in images:
-            name = image.rsplit("/docs/screenshots/", 1)[-1]
-            self.assertTrue((SOURCE / "docs" / "screenshots" / name).is_file(), image)
+        # The project has no address yet: no homepage, and no screenshot, which needs one.
+        self.assertEqual(root.findall("url") + root.findall("screenshots"), [])
+        self.assertNotIn("://", path.read_text())
 
     def test_screenshots_are_small_pngs_shown_in_the_readme(self):
         readme = (SOURCE / "README.md").read_text()
