@@ -116,6 +116,15 @@ class DebianPackageTest(unittest.TestCase):
         self.assertIn("DEBEMAIL", done.stdout + done.stderr)
         self.assertEqual(list((self.tmp / "refused").glob("*.deb")), [])
 
+    def test_long_description_is_running_text(self):
+        # One space before each line of the long description: apt shows a line with two as
+        # preformatted text.
+        description = self.field("Description").splitlines()
+        self.assertEqual(description[0], "VRML world viewer with interchangeable clients")
+        self.assertGreater(len(description), 2)
+        for line in description[1:]:
+            self.assertRegex(line, r"^ \S", description)
+
     def test_lintian_reports_nothing_above_info_and_no_hardening_tag(self):
         # Every tag shown, down to the pedantic ones; the hardening tags are info or pedantic.
         done = subprocess.run(["lintian", "--no-cfg", "--display-info", "--pedantic",
