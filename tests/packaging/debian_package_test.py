@@ -27,6 +27,10 @@ EXPECTED_FILES = [
     "usr/share/pelorane/classes/pelorane-coin.reg",
     "usr/share/pelorane/samples/maison.wrl",
     "usr/share/icons/hicolor/scalable/apps/pelorane.svg",
+    "usr/share/icons/hicolor/48x48/apps/pelorane.png",
+    "usr/share/icons/hicolor/64x64/apps/pelorane.png",
+    "usr/share/icons/hicolor/128x128/apps/pelorane.png",
+    "usr/share/icons/hicolor/256x256/apps/pelorane.png",
 ]
 
 
