@@ -17,6 +17,7 @@ PACKAGING = SOURCE / "packaging"
 APP_ID = "org.pelorane.pelorane"
 WORLD_NAMES = ["*.wrl", "*.wrz", "*.wrl.gz", "*.wrz.gz"]
 MIME = "{http://www.freedesktop.org/standards/shared-mime-info}"
+SYSTEM_MIME = pathlib.Path("/usr/share/mime/packages/freedesktop.org.xml")
 
 
 def entry(path, group):
@@ -28,6 +29,24 @@ def entry(path, group):
 
 def mime_types(value):
     return [t for t in value.split(";") if t]
+
+
+def mime_database(folder):
+    """The MIME database of the system's own types and ours, built in `folder` as the
+    package's trigger builds it."""
+    packages = pathlib.Path(folder, "mime", "packages")
+    packages.mkdir(parents=True)
+    # The system's own types first, which ours must win against (*.gz, *.wrl).
+    shutil.copy(SYSTEM_MIME, packages)
+    shutil.copy(PACKAGING / "pelorane-mime.xml", packages / "pelorane.xml")
+    subprocess.run(["update-mime-database", str(packages.parent)], check=True,
+                   capture_output=True)
+    return packages.parent
+
+
+def comments(element):
+    return {c.get("{http://www.w3.org/XML/1998/namespace}lang"): c.text
+            for c in element.findall(f"{MIME}comment")}
 
 
 class DesktopMetadataTest(unittest.TestCase):
@@ -67,20 +86,27 @@ class DesktopMetadataTest(unittest.TestCase):
                               capture_output=True, text=True, check=False)
         self.assertEqual((done.returncode, done.stdout), (0, ""))
 
+    def test_vrml_type_keeps_the_systems_icon_and_description(self):
+        # Pelorane claims the type; it does not restyle it for every other application.
+        system = next(t for t in ET.parse(SYSTEM_MIME).getroot()
+                      if t.get("type") == "model/vrml")
+        with tempfile.TemporaryDirectory(prefix="pelorane-mime-") as tmp:
+            database = mime_database(tmp)
+            icons = (database / "icons").read_text().splitlines()
+            generic = (database / "generic-icons").read_text().splitlines()
+            built = ET.parse(database / "model" / "vrml.xml").getroot()
+        self.assertEqual([line for line in icons if line.startswith("model/vrml:")], [])
+        self.assertIn("model/vrml:" + system.find(f"{MIME}generic-icon").get("name"), generic)
+        self.assertEqual(comments(built), comments(system))
+
     def test_thumbnailer_draws_every_world_name(self):
         thumbnailer = entry(PACKAGING / "pelorane.thumbnailer", "Thumbnailer Entry")
         self.assertEqual(thumbnailer["Exec"], "pelorane-thumbnailer -s %s %i %o")
         self.assertEqual(thumbnailer["TryExec"], "pelorane-thumbnailer")
         desktop = entry(PACKAGING / f"{APP_ID}.desktop", "Desktop Entry")
         with tempfile.TemporaryDirectory(prefix="pelorane-mime-") as tmp:
-            packages = pathlib.Path(tmp, "mime", "packages")
-            packages.mkdir(parents=True)
-            # The system's own types first, which ours must win against (*.gz, *.wrl).
-            shutil.copy("/usr/share/mime/packages/freedesktop.org.xml", packages)
-            shutil.copy(PACKAGING / "pelorane-mime.xml", packages / "pelorane.xml")
-            subprocess.run(["update-mime-database", str(packages.parent)], check=True)
             globs = {}
-            for line in (packages.parent / "globs2").read_text().splitlines():
+            for line in (mime_database(tmp) / "globs2").read_text().splitlines():
                 if not line.startswith("#"):
                     _, kind, pattern = line.split(":")[:3]
                     globs.setdefault(pattern, kind)  # the first line, of highest weight, wins
