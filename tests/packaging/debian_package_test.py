@@ -22,6 +22,8 @@ EXPECTED_FILES = [
     "usr/share/thumbnailers/pelorane.thumbnailer",
     "usr/share/man/man1/pelorane.1.gz",
     "usr/share/man/man1/pelorane-thumbnailer.1.gz",
+    "usr/share/man/fr/man1/pelorane.1.gz",
+    "usr/share/man/fr/man1/pelorane-thumbnailer.1.gz",
     "usr/share/doc/pelorane/copyright",
     "usr/share/doc/pelorane/changelog.gz",
     "usr/share/pelorane/classes/pelorane-coin.reg",

@@ -86,6 +86,21 @@ class DesktopMetadataTest(unittest.TestCase):
                               capture_output=True, text=True, check=False)
         self.assertEqual((done.returncode, done.stdout), (0, ""))
 
+    def test_desktop_file_speaks_english_by_default_and_french_in_french(self):
+        # As the AppStream metadata does: what the desktop shows of the program is in the
+        # user's language, English for anyone without a translation.
+        desktop = entry(PACKAGING / f"{APP_ID}.desktop", "Desktop Entry")
+        root = ET.parse(PACKAGING / f"{APP_ID}.metainfo.xml").getroot()
+        summaries = {s.get("{http://www.w3.org/XML/1998/namespace}lang"): s.text
+                     for s in root.findall("summary")}
+        self.assertEqual((desktop["Comment"], desktop["Comment[fr]"]),
+                         (summaries[None], summaries["fr"]))
+        self.assertEqual((desktop["GenericName"], desktop["GenericName[fr]"]),
+                         ("VRML viewer", "Visionneuse VRML"))
+        self.assertIn("world", desktop["Keywords"].split(";"))
+        self.assertIn("monde", desktop["Keywords[fr]"].split(";"))
+        self.assertEqual([key for key in desktop if key.endswith("[en]")], [])
+
     def test_vrml_type_keeps_the_systems_icon_and_description(self):
         # Pelorane claims the type; it does not restyle it for every other application.
         system = next(t for t in ET.parse(SYSTEM_MIME).getroot()

@@ -62,6 +62,11 @@ class InstallLayoutTest(unittest.TestCase):
         self.assertIn("\nMimeType=model/vrml;\n", text)
         self.assertIn("\nIcon=pelorane\n", text)
 
+    def test_manual_pages_in_english_and_in_french(self):
+        for folder in ("share/man/man1", "share/man/fr/man1"):
+            for page in ("pelorane.1.gz", "pelorane-thumbnailer.1.gz"):
+                self.one(f"{folder}/{page}")
+
     def test_mime_types_cover_every_world_name(self):
         text = self.one("share/mime/packages/pelorane.xml").read_text()
         for glob in ("*.wrl", "*.wrz", "*.wrl.gz"):
