@@ -6,7 +6,13 @@
 
 namespace pelorane::coin {
 
-// ECMAScript evaluated once in each world's engine, before any script.
+// The name the prelude is evaluated under, which its frames in a stack carry.
+inline constexpr char kPreludeLabel[] = "prelude";
+
+// ECMAScript evaluated once in each world's engine, before any script. It also guards the
+// builtins that make a whole result in one native call (String.prototype.repeat, padStart,
+// Array.prototype.fill, join, JSON.stringify...), which the watchdog cannot interrupt: past
+// the bounds of ScriptValues they throw a RangeError instead.
 const QString& scriptPrelude();
 
 }  // namespace pelorane::coin

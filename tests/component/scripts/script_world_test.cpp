@@ -235,8 +235,10 @@ TEST_P(FailingScriptTest, StopsThatScriptOnlyWithAMessage) {
        script("Good", "  eventIn SFFloat set_fraction\n",
               "function set_fraction(f) { colour = new SFColor(f, f, f); }") +
        "ROUTE T.fraction_changed TO Good.set_fraction\n" + "DEF Other Material { }\n" +
-       "DEF Bad Script {\n  eventIn SFFloat set_fraction\n  url \"javascript:\n" + failure.code +
-       "\"\n}\nROUTE T.fraction_changed TO Bad.set_fraction\n");
+       "DEF Bad Script {\n  eventIn SFFloat set_fraction\n  eventOut MFVec3f points\n"
+       "  field SFNode coord Coordinate { }\n  field SFNode link Anchor { }\n  directOutput TRUE\n"
+       "  url \"javascript:\n" +
+       failure.code + "\"\n}\nROUTE T.fraction_changed TO Bad.set_fraction\n");
   frame(1);
   const SbColor first = colour();
   frame(2);
@@ -261,7 +263,31 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"endless event", "function set_fraction(f) { while (true) { } }\n",
                 "interrompu : plus de 100 ms"},
         Failure{"endless initialize", "function initialize() { for (;;) { } }\n", "interrompu"},
-        Failure{"endless code", "while (1) { }\n", "interrompu"}),
+        Failure{"endless code", "while (1) { }\n", "interrompu"},
+        // Values and builtins sized by the script: refused where the script asks for them.
+        Failure{"huge eventOut",
+                "function set_fraction(f) {\n  points = { length: 2147483647 };\n}\n",
+                "ligne 3 : RangeError: « points » (valeurs) : 2147483647"},
+        Failure{"huge field of a node",
+                "function set_fraction(f) {\n\n  coord.point = { length: 2147483647 };\n}\n",
+                "ligne 4 : RangeError: valeur trop grande pour « point »"},
+        Failure{"huge url of a node",
+                "function set_fraction(f) {\n  link.url = { length: 1e10 };\n}\n",
+                "ligne 3 : RangeError: valeur trop grande pour « url »"},
+        Failure{"a string repeated",
+                "function set_fraction(f) {\n  var s = 'x'.repeat(1 << 30);\n}\n",
+                "ligne 3 : RangeError: String.prototype.repeat"},
+        Failure{"an array filled", "var a = new Array(4294967295);\na.fill(0);\n",
+                "ligne 3 : RangeError: Array.prototype.fill"},
+        // Made longer after it was assigned: refused when it is sent.
+        Failure{"an eventOut grown in place",
+                "function set_fraction(f) {\n  points = [];\n  points.length = 2000000;\n}\n",
+                "valeur trop grande pour « points »"},
+        // The script's own code runs while its value is read: under the same bound.
+        Failure{
+            "an endless getter",
+            "function set_fraction(f) {\n  points = { length: 1, get 0() { for (;;) { } } };\n}\n",
+            "interrompu"}),
     failureName);
 
 }  // namespace
