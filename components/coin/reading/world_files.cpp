@@ -44,7 +44,12 @@ QString resolveUrl(const QString& url, const QString& namingFile) {
   } else if (name.contains(QLatin1String("://"))) {
     return {};
   }
-  return QDir::cleanPath(QDir(QFileInfo(namingFile).absolutePath()).absoluteFilePath(name));
+  if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+  // Joined as text: Qt's file classes take a name starting with ':' for one of the program's
+  // own resources, which open() would then read from the current folder.
+  const int slash = namingFile.lastIndexOf(QLatin1Char('/'));
+  const QString folder = slash < 0 ? QDir::currentPath() : namingFile.left(slash);
+  return QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
 bool WorldFiles::stopped() const { return progress_ && progress_->stopRequested(); }
