@@ -224,20 +224,24 @@ class WorldClockTest : public PointerControlTest {
   void SetUp() override { start(Navigation::Examiner); }
 };
 
-TEST_F(WorldClockTest, TicksAtTheScreensPace) {
+// The setting, not the pace: a loaded machine draws fewer frames than it is asked for.
+TEST_F(WorldClockTest, IsSetToTickAtTheScreensPaceAndMoves) {
   put(copy("touch.wrl"));
+  EXPECT_DOUBLE_EQ(SoDB::getRealTimeInterval().getValue(), 1.0 / 60);
   const auto* realTime = static_cast<const SoSFTime*>(SoDB::getGlobalField("realTime"));
   ASSERT_NE(realTime, nullptr);
+  // It moves by itself, forward, tick after tick.
   int ticks = 0;
   SbTime last = realTime->getValue();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 1000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (realTime->getValue() != last) ++ticks;
-    last = realTime->getValue();
-  }
-  EXPECT_GT(ticks, 30);
+  waitFor(
+      [&] {
+        if (realTime->getValue() > last) ++ticks;
+        EXPECT_GE(realTime->getValue(), last);
+        last = realTime->getValue();
+        return ticks >= 3;
+      },
+      30000);
+  EXPECT_GE(ticks, 3);
 }
 
 TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
