@@ -89,7 +89,10 @@ QString localName(const QString& reference, const QString& namingFile, QString* 
   // Joined as text: Qt's file classes take a name starting with ':' for one of the program's
   // own resources, which a file would then open from the current folder.
   const int slash = namingFile.lastIndexOf(QLatin1Char('/'));
-  const QString folder = slash < 0 ? QDir::currentPath() : namingFile.left(slash);
+  QString folder = slash < 0 ? QString() : namingFile.left(slash);
+  // A naming file given by a relative name is in the current folder.
+  if (slash != 0 && !folder.startsWith(QLatin1Char('/')))
+    folder = QDir::currentPath() + QLatin1Char('/') + folder;
   return QDir::cleanPath(folder + QLatin1Char('/') + *decoded);
 }
 

@@ -111,6 +111,15 @@ std::string urlCaseName(const ::testing::TestParamInfo<UrlCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Urls, AnchorUrlTest, ::testing::ValuesIn(kUrlCases), urlCaseName);
 
+// A naming file given by a relative name is in the current folder, whatever its first letter.
+TEST(AnchorUrlNaming, ARelativeNamingFileIsInTheCurrentFolder) {
+  const QString here = QDir::currentPath();
+  EXPECT_EQ(resolveAnchorUrl(QStringLiteral("x.wrl"), QStringLiteral("entree.wrl")).path,
+            here + QStringLiteral("/x.wrl"));
+  EXPECT_EQ(resolveAnchorUrl(QStringLiteral(":x.wrl"), QStringLiteral(":d/entree.wrl")).path,
+            here + QStringLiteral("/:d/:x.wrl"));
+}
+
 TEST(AnchorUrlChoice, TakesTheFirstUrlThatLeadsSomewhere) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
