@@ -66,6 +66,7 @@ void convertAll(ScriptValues& values, pelorane::coin::ScriptWatchdog& watchdog,
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   SoDB::init();
+  pelorane::coin::prepareScriptEngines();
   return 0;
 }
 

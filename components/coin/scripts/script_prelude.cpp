@@ -115,6 +115,18 @@ const char* const kPrelude = R"js(
     }
     walk({ '': args[0] }, '', args[0], 0);
   });
+  // A spread call (f(...list)) takes the items of a native iterator in one native loop, onto
+  // the engine's stack: they stop at the bound, which that stack holds. for...of counts too.
+  const counted = Symbol('items');
+  [[][Symbol.iterator](), ''[Symbol.iterator](), new Set()[Symbol.iterator](),
+   new Map()[Symbol.iterator]()].forEach(function (iterator) {
+    const owner = Object.getPrototypeOf(iterator);
+    guard(owner, 'next', function (self) {
+      const count = (self[counted] || 0) + 1;
+      if (count > maxItems) tooLarge('itérateur (valeurs)', count, maxItems);
+      self[counted] = count;
+    });
+  });
   // Typed arrays and their buffers take all their bytes at once. Each constructor is replaced
   // by one that checks first and shares the native's prototype, so that instanceof and
   // subclasses hold, and an instance's constructor leads back to the check.
@@ -362,6 +374,14 @@ const char* const kPrelude = R"js(
 )js";
 
 }  // namespace
+
+void prepareScriptEngines() {
+  // Read by each engine as it is made: the spread items of ScriptValues::kMaxItems values of
+  // 8 bytes, and room for the calls around them.
+  constexpr int kStackBytes = 32 << 20;
+  static_assert(kStackBytes > ScriptValues::kMaxItems * 8 * 2);
+  qputenv("QV4_JS_MAX_STACK_SIZE", QByteArray::number(kStackBytes));
+}
 
 const QString& scriptPrelude() {
   static const QString text =

@@ -118,6 +118,8 @@ void ScriptWorld::startEngine() {
 
 void ScriptWorld::breakDown(const QString& line) {
   broken_ = true;
+  if (brokenDown_) return;
+  brokenDown_ = true;
   for (const auto& script : scripts_) script->stop();
   report(line);
 }

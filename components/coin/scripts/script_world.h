@@ -59,7 +59,7 @@ class ScriptWorld {
     }
   }
   bool broken() const { return broken_; }
-  // Every script stops, with one line saying why; the engine is not called again.
+  // Every script stops, with one line saying why, once; the engine is not called again.
   void breakDown(const QString& line);
   void report(const QString& line) const;
   double eventTime() const;
@@ -87,7 +87,8 @@ class ScriptWorld {
   std::set<SoVRMLScript*> adopted_;
   std::set<SoNode*> parts_;                 // the Inline parts searched
   std::unique_ptr<QObject> followContext_;  // later follows run under it, and go with it
-  bool broken_ = false;
+  bool broken_ = false;                     // the engine is not to be called again
+  bool brokenDown_ = false;                 // every script was stopped for it, and the user told
 };
 
 }  // namespace pelorane::coin

@@ -324,6 +324,10 @@ TEST_F(ScriptValuesTest, GuardedBuiltinsStillWork) {
       "=== 1",
       "(function () { class F extends Int16Array { }; return new F(2) instanceof Int16Array; })()",
       "new MFVec3f(new SFVec3f(1, 2, 3)).toString() === '1 2 3'",
+      // More items than the engine's own stack held: the stack made for the bound holds them.
+      "Math.max(...new Array(600000).fill(1)) === 1",
+      "(function () { let n = 0; for (const x of [1, 2, 3]) n += x; return n === 6; })()",
+      "[...'abc', ...new Set([1]), ...new Map([[2, 3]])].length === 5",
   };
   for (const char* code : kWorking) {
     const QJSValue result = engine_.evaluate(QString::fromUtf8(code));

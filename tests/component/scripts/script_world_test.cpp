@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "component/test_files.h"
 #include "reading/world_reader.h"
@@ -211,6 +212,28 @@ TEST_F(ScriptWorldTest, BrowserCallsWorldsUseMost) {
   EXPECT_EQ(followed_, QStringList({QStringLiteral("deux.wrl"), dir_.filePath("w.wrl")}));
 }
 
+// Once a C++ exception went through the engine, its state is lost: nothing runs on it again,
+// not even shutdown().
+TEST_F(ScriptWorldTest, AfterAnExceptionThroughTheEngineNoScriptRunsAgain) {
+  load(QByteArray(kScene) +
+       script("S", "  eventIn SFFloat set_fraction\n",
+              "function set_fraction(f) { colour = new SFColor(f, 0, 0); }\n"
+              "function shutdown() { colour = new SFColor(0, 0, 1); }") +
+       "ROUTE T.fraction_changed TO S.set_fraction\n");
+  frame(1);
+  const SbColor running = colour();
+  ASSERT_THAT(running, IsColour(0.25F, 0, 0));
+  EXPECT_EQ(scripts_->runWatched([] { throw std::bad_alloc(); }), WatchStop::Broken);
+  bool ran = false;
+  EXPECT_EQ(scripts_->runWatched([&] { ran = true; }), WatchStop::Broken);
+  EXPECT_FALSE(ran);
+  frame(2);
+  EXPECT_THAT(colour(), IsColour(0.25F, 0, 0));
+  EXPECT_EQ(scripts_->stoppedCount(), 1);
+  scripts_.reset();
+  EXPECT_THAT(colour(), IsColour(0.25F, 0, 0));
+}
+
 struct Failure {
   const char* name;
   const char* code;
@@ -283,6 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"an eventOut grown in place",
                 "function set_fraction(f) {\n  points = [];\n  points.length = 2000000;\n}\n",
                 "valeur trop grande pour « points »"},
+        // Spread items go onto the engine's stack: a generator that never ends is interrupted
+        // before they overflow it.
+        Failure{"an endless spread",
+                "function set_fraction(f) {\n  Math.max(...(function* () { for (;;) yield 0; "
+                "})());\n}\n",
+                "interrompu"},
         // The script's own code runs while its value is read: under the same bound.
         Failure{
             "an endless getter",
