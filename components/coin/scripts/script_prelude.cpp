@@ -35,19 +35,41 @@ const char* const kPrelude = R"js(
   function checkChars(what, count) {
     if (!(count <= maxChars)) tooLarge(what + ' (caractères)', count, maxChars);
   }
-  ['concat', 'copyWithin', 'every', 'fill', 'filter', 'find', 'findIndex', 'forEach',
+  // concat runs over its arguments' items too.
+  guard(Array.prototype, 'concat', function (self, args) {
+    args.reduce(function (count, item) {
+      const spread = item !== null && typeof item === 'object' &&
+                     (Array.isArray(item) || item[Symbol.isConcatSpreadable]);
+      const total = count + (spread ? Number(item.length) : 1);
+      if (total > maxItems) tooLarge('Array.prototype.concat (valeurs)', total, maxItems);
+      return total;
+    }, itemsOf('Array.prototype.concat', self));
+  });
+  ['copyWithin', 'every', 'fill', 'filter', 'find', 'findIndex', 'forEach',
    'includes', 'indexOf', 'lastIndexOf', 'map', 'reduce', 'reduceRight', 'reverse', 'slice',
    'some', 'sort', 'splice', 'unshift'].forEach(function (name) {
     guard(Array.prototype, name, function (self) { itemsOf('Array.prototype.' + name, self); });
   });
-  ['join', 'toString', 'toLocaleString'].forEach(function (name) {
-    guard(Array.prototype, name, function (self, args) {
-      const count = itemsOf('Array.prototype.' + name, self);
-      const separator = name === 'join' && args[0] !== undefined ? charsOf(args[0]) : 1;
-      let chars = count * separator;
-      for (let i = 0; i < count && chars <= maxChars; ++i) chars += charsOf(self[i]);
-      checkChars('Array.prototype.' + name, chars);
+  // Arrays and typed arrays joined: their items' text and the separators between them.
+  const typedArray = Object.getPrototypeOf(Int8Array.prototype);
+  [[Array.prototype, 'Array'], [typedArray, 'TypedArray']].forEach(function (owner) {
+    ['join', 'toString', 'toLocaleString'].forEach(function (name) {
+      const what = owner[1] + '.prototype.' + name;
+      guard(owner[0], name, function (self, args) {
+        const count = itemsOf(what, self);
+        const separator = name === 'join' && args[0] !== undefined ? charsOf(args[0]) : 1;
+        let chars = count * separator;
+        for (let i = 0; i < count && chars <= maxChars; ++i) chars += charsOf(self[i]);
+        checkChars(what, chars);
+      });
     });
+  });
+  // Escapes make up to nine characters of one.
+  ['escape', 'encodeURI', 'encodeURIComponent'].forEach(function (name) {
+    guard(global, name, function (self, args) { checkChars(name, charsOf(args[0]) * 9); });
+  });
+  guard(String, 'raw', function (self, args) {
+    if (args[0] !== null && typeof args[0] === 'object') itemsOf('String.raw', args[0].raw);
   });
   guard(Array, 'from', function (self, args) { itemsOf('Array.from', args[0]); });
   guard(String.prototype, 'repeat', function (self, args) {
@@ -68,23 +90,43 @@ const char* const kPrelude = R"js(
     if (String(self).length > maxItems && limit > maxItems)
       tooLarge('String.prototype.split (valeurs)', String(self).length, maxItems);
   });
-  guard(String.prototype, 'replace', function (self, args) {
-    const text = String(self), by = args[1];
+  // What a replacement may make, counted before or as it is made; `at` is where the
+  // replacement is among `args`.
+  function checkReplace(what, text, args, at) {
+    const by = args[at];
     if (typeof by === 'function') {
       // Each replacement is counted as it is made.
       let chars = text.length;
-      args[1] = function (...found) {
-        const piece = String(by.apply(this, found));
+      args[at] = function (...found) {
+        const piece = String(apply(by, this, found));
         chars += piece.length;
-        checkChars('String.prototype.replace', chars);
+        checkChars(what, chars);
         return piece;
       };
       return;
     }
     // Each match may be replaced by the replacement, whose $ patterns may each bring the text.
-    const replacement = String(by), patterns = (replacement.match(/\$/g) || []).length;
-    checkChars('String.prototype.replace',
+    const replacement = String(by);
+    let patterns = 0;
+    for (let i = 0; i < replacement.length; ++i) patterns += replacement[i] === '$' ? 1 : 0;
+    checkChars(what,
                text.length + (text.length + 1) * (replacement.length + patterns * text.length));
+  }
+  guard(String.prototype, 'replace', function (self, args) {
+    checkReplace('String.prototype.replace', String(self), args, 1);
+  });
+  // The regular expressions' own methods, which the string methods call and a script may too.
+  guard(RegExp.prototype, Symbol.replace, function (self, args) {
+    checkReplace('RegExp.prototype[Symbol.replace]', String(args[0]), args, 1);
+  });
+  guard(RegExp.prototype, Symbol.match, function (self, args) {
+    if (self.global && String(args[0]).length > maxItems)
+      tooLarge('RegExp.prototype[Symbol.match] (valeurs)', String(args[0]).length, maxItems);
+  });
+  guard(RegExp.prototype, Symbol.split, function (self, args) {
+    const limit = args[1] === undefined ? Infinity : args[1] >>> 0;
+    if (String(args[0]).length > maxItems && limit > maxItems)
+      tooLarge('RegExp.prototype[Symbol.split] (valeurs)', String(args[0]).length, maxItems);
   });
   // The size of what JSON.stringify would write, walked as it walks, without writing it.
   guard(JSON, 'stringify', function (self, args) {
@@ -143,6 +185,8 @@ const char* const kPrelude = R"js(
                   ? (first instanceof global.ArrayBuffer ? 0 : itemsOf(name, first))
                   : Number(first);
       if (count * size > maxBytes) tooLarge(name + ' (octets)', count * size, maxBytes);
+      // Each item may become a key or a value of its own (Object.keys, entries...).
+      if (name.endsWith('Array')) itemsOf(name, { length: count });
       return construct(native, args, new.target === guarded ? native : new.target);
     };
     Object.setPrototypeOf(guarded, native);
