@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <QJSEngine>
-#include <cstdlib>
+#include <cstdio>
 
 namespace pelorane::coin {
 
@@ -16,9 +16,9 @@ std::size_t residentBytes() {
   const ssize_t got = ::read(file, text, sizeof text - 1);
   ::close(file);
   if (got <= 0) return 0;
-  char* end = nullptr;
-  std::strtoull(text, &end, 10);
-  const unsigned long long pages = std::strtoull(end, nullptr, 10);
+  unsigned long long size = 0;
+  unsigned long long pages = 0;
+  if (std::sscanf(text, "%llu %llu", &size, &pages) != 2) return 0;
   return static_cast<std::size_t>(pages) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
