@@ -75,6 +75,20 @@ QLabel* createMessageLabel(QWidget* parent) {
   return label;
 }
 
+// Tells of each press of a mouse button on the object it watches.
+class PressWatch : public QObject {
+ public:
+  PressWatch(QObject* parent, std::function<void()> pressed)
+      : QObject(parent), pressed_(std::move(pressed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) pressed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
+
 }  // namespace
 
 // Notes each time the X server asks the GL window to be drawn again (a menu closed over it,
@@ -141,6 +155,9 @@ void CoinControl::ensureViewer() {
   pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
                        [this](const PointerTarget& target) { followAnchor(target); }});
   viewerWidget_ = viewer_->getBaseWidget();
+  // A press in the view is the user acting: the world may ask about an address again.
+  QWidget* gl = viewer_->getGLWidget();
+  gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
@@ -201,6 +218,7 @@ HResult CoinControl::putProperty(int dispid, const QString& value, QString* desc
   // control says why in its window, as a browser plug-in would.
   source_ = value;
   pendingViewpoint_.clear();
+  worldMayAsk_ = true;
   load(value);
   putPath_ = loadingPath_;
   return kOk;
@@ -337,7 +355,9 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   // A script's Browser.loadURL() follows its url as a click on an Anchor does.
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
-      [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
+      [this](const QString& url, const QString& baseFile) {
+        followUrl(url, baseFile, LinkFrom::World);
+      });
   // Bound once the scripts run, so that they hear the first isBound events.
   bindings_ = std::make_unique<WorldBindings>(
       std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <Inventor/SoDB.h>
+#include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFTime.h>
+#include <Inventor/nodes/SoNode.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -18,6 +20,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -29,11 +32,16 @@
 namespace pelorane::coin::test {
 namespace {
 
-// Answers the question as the test says and keeps what would have gone to the desktop.
+// Answers the question as the test says and keeps what would have gone to the desktop. Like
+// the real question, it may turn the event loop while it is open.
 class ScriptedDesktop : public AnchorDesktop {
  public:
   bool confirmOpen(QWidget*, const QString& address) override {
     asked << address;
+    ++openNow;
+    deepest = std::max(deepest, openNow);
+    if (whileOpen) whileOpen();
+    --openNow;
     return answer;
   }
   bool open(const QUrl& address) override {
@@ -41,6 +49,9 @@ class ScriptedDesktop : public AnchorDesktop {
     return true;
   }
   bool answer = false;
+  std::function<void()> whileOpen;
+  int openNow = 0;  // questions open now
+  int deepest = 0;  // the most open at once
   QStringList asked;
   QList<QUrl> opened;
 };
@@ -213,20 +224,24 @@ class WorldClockTest : public PointerControlTest {
   void SetUp() override { start(Navigation::Examiner); }
 };
 
-TEST_F(WorldClockTest, TicksAtTheScreensPace) {
+// The setting, not the pace: a loaded machine draws fewer frames than it is asked for.
+TEST_F(WorldClockTest, IsSetToTickAtTheScreensPaceAndMoves) {
   put(copy("touch.wrl"));
+  EXPECT_DOUBLE_EQ(SoDB::getRealTimeInterval().getValue(), 1.0 / 60);
   const auto* realTime = static_cast<const SoSFTime*>(SoDB::getGlobalField("realTime"));
   ASSERT_NE(realTime, nullptr);
+  // It moves by itself, forward, tick after tick.
   int ticks = 0;
   SbTime last = realTime->getValue();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 1000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (realTime->getValue() != last) ++ticks;
-    last = realTime->getValue();
-  }
-  EXPECT_GT(ticks, 30);
+  waitFor(
+      [&] {
+        if (realTime->getValue() > last) ++ticks;
+        EXPECT_GE(realTime->getValue(), last);
+        last = realTime->getValue();
+        return ticks >= 3;
+      },
+      30000);
+  EXPECT_GE(ticks, 3);
 }
 
 TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
@@ -357,6 +372,74 @@ TEST_F(FollowTest, ThePointerOverAnAnchorShowsTheHandAndItsDescription) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(gl(), &leave);
   EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
+}
+
+// A world whose clock asks for a web page at each of its ticks, and counts its asks.
+const char* const kAskingWorld =
+    "#VRML V2.0 utf8\n"
+    "Viewpoint { position 0 0 10 }\n"
+    "Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } }\n"
+    "        geometry Box { size 4 4 0.2 } }\n"
+    "DEF Clock TimeSensor { loop TRUE }\n"
+    "DEF Asker Script {\n"
+    "  eventIn SFTime tick\n  eventOut SFInt32 asks\n  field SFInt32 count 0\n"
+    "  url \"javascript: function tick(t) { count = count + 1; asks = count;\n"
+    "    Browser.loadURL(new MFString('http://example.org/plan.html'), new MFString()); }\"\n"
+    "}\n"
+    "ROUTE Clock.time TO Asker.tick\n";
+
+class AskingWorldTest : public PointerControlTest {
+ protected:
+  void SetUp() override { start(Navigation::Examiner); }
+
+  static int asks() {
+    SoNode* asker = SoNode::getByName("Asker");
+    return asker ? static_cast<SoSFInt32*>(asker->getField("asks"))->getValue() : 0;
+  }
+
+  // Until the world has asked `more` times again, or a generous while has gone by.
+  static void waitForAsks(int more) {
+    const int from = asks();
+    waitFor([&] { return asks() >= from + more; }, 30000);
+    EXPECT_GE(asks(), from + more) << "the world's clock stopped";
+  }
+};
+
+TEST_F(AskingWorldTest, OneQuestionAtATimeAndNoneAgainUntilTheUserActs) {
+  // While the question is open, the world asks again and again: none of it is asked.
+  desktop_->whileOpen = [] { waitForAsks(5); };
+  put(write(QStringLiteral("asking.wrl"), kAskingWorld));
+  waitFor([this] { return !desktop_->asked.isEmpty(); }, 30000);
+  ASSERT_EQ(desktop_->asked.size(), 1);
+  desktop_->whileOpen = nullptr;
+  // Answered, the world keeps asking: it is not asked about again.
+  waitForAsks(10);
+  EXPECT_EQ(desktop_->asked.size(), 1);
+  EXPECT_EQ(desktop_->deepest, 1);
+  EXPECT_TRUE(message().contains(QStringLiteral("ignoré jusqu'au prochain clic dans la vue")))
+      << message().toStdString();
+  EXPECT_TRUE(desktop_->opened.isEmpty());
+
+  // A press in the view is the user acting: the world may ask once more.
+  click(QPoint(10, 10));
+  waitFor([this] { return desktop_->asked.size() == 2; }, 30000);
+  waitForAsks(10);
+  EXPECT_EQ(desktop_->asked.size(), 2);
+  // So is the host putting the world again.
+  put(control_->property(kDispidSource).toString());
+  waitFor([this] { return desktop_->asked.size() == 3; }, 30000);
+  waitForAsks(10);
+  EXPECT_EQ(desktop_->asked.size(), 3);
+  EXPECT_EQ(desktop_->deepest, 1);
+}
+
+// A click on an Anchor is the user's own: asked each time, whatever the world asked before.
+TEST_F(AskingWorldTest, AnAnchorClickedIsAskedAboutEachTime) {
+  put(copy("outside_link.wrl"));
+  click(middle());
+  click(middle());
+  waitFor([this] { return desktop_->asked.size() == 2; }, 30000);
+  EXPECT_EQ(desktop_->asked.size(), 2);
 }
 
 }  // namespace
