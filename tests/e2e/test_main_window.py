@@ -138,6 +138,17 @@ class MainWindowTest(unittest.TestCase):
                 self.assertEqual(viewer.wait_journal(3)[2:], [("put", f"1 {second}")])
                 desk.wait_for(lambda: desk.title(main) == "jardin.wrl - Pelorane", "retitled")
 
+            with self.subTest("a name of 320 characters is taken whole"):
+                folder = desk.folder("mondes")
+                # Each part of a name holds at most 255 bytes: two folders make the length.
+                first_part = "a" * 150
+                rest = 320 - len(str(folder)) - len(first_part) - len("/.wrl") - 1
+                deep = desk.world("b" * rest + ".wrl", folder=f"mondes/{first_part}")
+                self.assertEqual(len(str(deep)), 320)
+                self.assertTrue(desk.drop(main, deep))
+                self.assertEqual(viewer.wait_journal(4)[3:], [("put", f"1 {deep}")])
+                desk.wait_for(lambda: desk.title(main) == f"{deep.name} - Pelorane", "retitled")
+
     def test_about_message(self):
         with Desktop() as desk:
             desk.register("cosmo")
