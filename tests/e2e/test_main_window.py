@@ -54,6 +54,25 @@ class MainWindowTest(unittest.TestCase):
                           details=desk.clipboard)
             desk.key("Escape", window=dialog)
 
+    def test_a_full_name_typed_at_once_is_opened_by_return(self):
+        # Typed without a pause as the dialog comes, through folders the list shows and others
+        # that begin alike, as a user who knows where the world is.
+        with Desktop() as desk:
+            desk.register("cosmo")
+            for name in ("home", "hommes", "homme"):
+                desk.folder("racine", name, "moi", "mondes")
+            world = desk.world("village.wrl", folder="racine/home/moi/mondes")
+            desk.world("village2.wrl", folder="racine/home/moi/mondes")
+            viewer = desk.start(cwd=desk.folder("racine"))
+            main = viewer.main_window()
+            for attempt in range(1, 4):
+                desk.key("ctrl+o", window=main)
+                desk.activate(viewer.dialog("Fichier VRML"))
+                desk.type(str(world), delay=1)
+                desk.key("Return")
+                self.assertEqual(viewer.wait_journal(attempt + 1)[-1], ("put", f"1 {world}"))
+                desk.wait_for(lambda: not viewer.dialogs(), "the dialog to close")
+
     def _open_through_dialog(self, desk, viewer, main, world):
         """Types the full name of `world` in the Open dialog: the first load of a world."""
         desk.key("ctrl+o", window=main)

@@ -91,8 +91,9 @@ class X11Display(Display):
             self.activate(window)
         self._run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys, check=True)
 
-    def type(self, text):
-        self._run("xdotool", "type", "--delay", "20", text, check=True)
+    def type(self, text, delay=20):
+        """Types `text` into the focused window, `delay` milliseconds between keys."""
+        self._run("xdotool", "type", "--delay", str(delay), text, check=True)
 
     def clipboard(self):
         """The text of the clipboard, or None when nobody offers one."""

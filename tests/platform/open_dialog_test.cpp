@@ -1,6 +1,7 @@
 #include "platform/open_dialog.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -264,6 +266,41 @@ TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {
   EXPECT_FALSE(accepted);
   EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("*.wrl")));
   EXPECT_EQ(dialog_.FilterIndex, 1);
+}
+
+// Qt's list follows the typed name only while the name field has the focus: a name typed fast
+// can leave the list on a folder the name passed through (the one shown, here) before the file
+// it ends on. Qt then takes the folder first: it greys "Ouvrir" and enters the folder on Return.
+TEST_F(QtFileDialogTest, AnExistingFileTypedIsOpenedWhateverTheListSelects) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("home/moi/mondes")));
+  const QString world = dir_.filePath(QStringLiteral("home/moi/mondes/village.wrl"));
+  QFile file(world);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  bool openEnabled = false;
+  const bool accepted = Run({[&](QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(edit && list && model);
+    // The user types in the name field.
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->setText(world);
+    QItemSelectionModel* selection = list->selectionModel();
+    const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    selection->clearSelection();
+    selection->select(model->index(dialog.directory().absolutePath()), rows);
+    selection->select(model->index(world), rows);
+    Pump(50);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+  }});
+  EXPECT_TRUE(openEnabled);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(dialog_.FileName, world);
 }
 
 // As in the system's own Open dialog, a typed pattern only filters the list; otherwise its
