@@ -1,13 +1,16 @@
 #include "open_dialog.h"
 
 #include <QAbstractItemView>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <array>
@@ -74,6 +77,34 @@ QString TypedPattern(const QString& name) {
   return last.contains('*') || last.contains('?') ? last : QString();
 }
 
+// The file list's size and date columns in French. Qt writes them with the system's locale
+// data ("423 bytes", "16 Dec 2024" when the desktop's language is not French); these are not
+// texts of its translation catalogues, so they stay as they are whatever catalogue is loaded.
+class FrenchFileDetails : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale french(QLocale::French, QLocale::France);
+    switch (index.column()) {
+      case kSizeColumn:
+        if (files->isDir(source)) return QString();
+        return french.formattedDataSize(files->size(source));
+      case kDateColumn:
+        return french.toString(files->lastModified(source), QLocale::ShortFormat);
+      default:
+        return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+ private:
+  static constexpr int kSizeColumn = 1;
+  static constexpr int kDateColumn = 3;
+};
+
 // Qt's dialog takes the rows selected in its list before the name typed, and its list follows
 // the keys only while the name field has the focus: typed quickly, a name may leave the list on
 // a folder it passed through (the one shown, often), "Ouvrir" greyed and Return entering that
@@ -82,6 +113,7 @@ class OpenFileDialog : public QFileDialog {
  public:
   OpenFileDialog() {
     setOption(QFileDialog::DontUseNativeDialog);
+    setProxyModel(new FrenchFileDetails(this));
     name_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     buttons_ = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     list_ = findChild<QAbstractItemView*>(QStringLiteral("listView"));
