@@ -168,6 +168,36 @@ class MainWindowTest(unittest.TestCase):
                 self.assertEqual(viewer.wait_journal(4)[3:], [("put", f"1 {deep}")])
                 desk.wait_for(lambda: desk.title(main) == f"{deep.name} - Pelorane", "retitled")
 
+    def test_a_message_box_shows_its_caption_whole(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            viewer = desk.start(world)
+            main = viewer.main_window()
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the title")
+            # The same caption on a window wide enough for it, read while it is active, as the
+            # box will be.
+            wide = desk.other_window("maison.wrl - Pelorane", "x" * 100)
+            desk.activate(wide)
+            whole = self._steady_glyphs(desk, wide)
+            self.assertTrue(desk.drop(main, world, world))
+            box = viewer.dialog("maison.wrl - Pelorane")
+            desk.activate(box)
+            shown = self._steady_glyphs(desk, box)
+            self.assertEqual(shown, whole, "\n".join(["the box's caption is cut:", *shown]))
+            desk.key("Return", window=box)
+
+    @staticmethod
+    def _steady_glyphs(desk, window):
+        """The caption's glyphs once two readings agree: the frame is drawn by then."""
+        readings = [None]
+
+        def steady():
+            readings.append(desk.title_glyphs(window))
+            return readings[-1] and readings[-1] == readings[-2] and readings[-1]
+
+        return desk.wait_for(steady, f"the caption of window {window} drawn")
+
     def test_about_message(self):
         with Desktop() as desk:
             desk.register("cosmo")
