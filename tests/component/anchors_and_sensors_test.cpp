@@ -5,6 +5,8 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/fields/SoSFTime.h>
+#include <Inventor/fields/SoSFVec3f.h>
+#include <Inventor/nodes/SoNode.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -205,6 +207,114 @@ TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
   EXPECT_TRUE(steadily([&] { return red(colourAt(right)) && !red(colourAt(middle())); }));
   EXPECT_EQ(camera(), before);
 }
+
+// A sensor on a red board, whose events a Script counts: (touchTime or trackPoint_changed,
+// isActive TRUE, isActive FALSE).
+QByteArray countingWorld(const char* sensor, const char* eventOut) {
+  return QByteArray(
+             "#VRML V2.0 utf8\n"
+             "Background { skyColor 0.1 0.1 0.1 }\n"
+             "Viewpoint { position 0 0 10 }\n"
+             "Group { children [\n"
+             "  DEF Sensor ") +
+         sensor +
+         " { }\n"
+         "  Shape {\n"
+         "    appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } "
+         "}\n"
+         "    geometry Box { size 4 4 0.2 }\n"
+         "  }\n"
+         "] }\n"
+         "DEF Counter Script {\n"
+         "  eventIn SFBool active\n"
+         "  eventIn SFTime happened\n"
+         "  eventIn SFVec3f moved\n"
+         "  eventOut SFVec3f counts\n"
+         "  field SFInt32 events 0\n"
+         "  field SFInt32 on 0\n"
+         "  field SFInt32 off 0\n"
+         "  url \"javascript:\n"
+         "    function show() { counts = new SFVec3f(events, on, off); }\n"
+         "    function happened(v, t) { events++; show(); }\n"
+         "    function moved(v, t) { events++; show(); }\n"
+         "    function active(v, t) { if (v) on++; else off++; show(); }\"\n"
+         "}\n"
+         "ROUTE Sensor." +
+         eventOut + " TO Counter." + (QByteArray(eventOut) == "touchTime" ? "happened" : "moved") +
+         "\n"
+         "ROUTE Sensor.isActive TO Counter.active\n";
+}
+
+// What the Script of countingWorld() counted.
+SbVec3f counts() {
+  SoNode* script = SoNode::getByName("Counter");
+  auto* counts = script ? static_cast<SoSFVec3f*>(script->getField("counts")) : nullptr;
+  return counts ? counts->getValue() : SbVec3f(-1, -1, -1);
+}
+
+// In every way of moving, one click sends touchTime once: a script that toggles a colour on it
+// would otherwise toggle it twice, and nothing would show.
+TEST_P(EveryNavigationTest, OneClickSendsTouchTimeOnce) {
+  put(write(QStringLiteral("compte.wrl"), countingWorld("TouchSensor", "touchTime").constData()));
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); }));
+  click(middle());
+  EXPECT_EQ(counts(), SbVec3f(1, 1, 1));
+}
+
+struct PointerCase {
+  const char* label;
+  const char* sensor;
+  const char* eventOut;
+  QPoint pressAt;    // from the middle of the board
+  QPoint releaseAt;  // from the middle of the board
+  int moves;         // with the button down
+  int events;        // of `eventOut`
+  int activations;   // isActive TRUE, and as many FALSE
+};
+
+class SensorEventsTest : public PointerControlTest,
+                         public ::testing::WithParamInterface<PointerCase> {
+ protected:
+  void SetUp() override { start(Navigation::Examiner); }
+};
+
+// A sensor tells of a click once: touchTime when the button comes up over its geometry, isActive
+// once each way; a drag sensor tracks the pointer only while it is active.
+TEST_P(SensorEventsTest, EachEventComesOnce) {
+  const PointerCase& c = GetParam();
+  put(write(QStringLiteral("compte.wrl"), countingWorld(c.sensor, c.eventOut).constData()));
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); })) << message().toStdString();
+  // The pointer passes over the board before the press, as a hand does.
+  for (const QPoint& at : {QPoint(10, 10), middle(), middle() + QPoint(5, 5)})
+    mouse(QEvent::MouseMove, at, Qt::NoButton);
+  const QPoint from = middle() + c.pressAt;
+  const QPoint to = middle() + c.releaseAt;
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int step = 1; step <= c.moves; ++step)
+    mouse(QEvent::MouseMove, from + (to - from) * step / c.moves, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  // Then it goes away over the board and beyond.
+  for (const QPoint& at : {middle(), QPoint(10, 10)}) mouse(QEvent::MouseMove, at, Qt::NoButton);
+  settle();
+  const SbVec3f seen = counts();
+  EXPECT_EQ(seen[0], static_cast<float>(c.events));
+  EXPECT_EQ(seen[1], static_cast<float>(c.activations));
+  EXPECT_EQ(seen[2], static_cast<float>(c.activations));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SensorEventsTest,
+    ::testing::Values(
+        PointerCase{"AClick", "TouchSensor", "touchTime", {}, {}, 0, 1, 1},
+        PointerCase{"AClickThatMovesOnTheBoard", "TouchSensor", "touchTime", {}, {30, 20}, 8, 1, 1},
+        PointerCase{"ReleasedBesideTheBoard", "TouchSensor", "touchTime", {}, {200, 0}, 8, 0, 1},
+        PointerCase{"PressedBesideTheBoard", "TouchSensor", "touchTime", {-200, 0}, {}, 8, 0, 0},
+        // One trackPoint_changed for each move with the button down, none before or after.
+        PointerCase{"ADraggedPlane", "PlaneSensor", "trackPoint_changed", {}, {60, 0}, 8, 8, 1},
+        PointerCase{
+            "ADraggedCylinder", "CylinderSensor", "trackPoint_changed", {}, {60, 0}, 8, 8, 1},
+        PointerCase{"ADraggedSphere", "SphereSensor", "trackPoint_changed", {}, {60, 0}, 8, 8, 1}),
+    [](const auto& row) { return std::string(row.param.label); });
 
 // The clock that TimeSensors, and what they animate, follow moves at a screen's pace: at
 // Coin's own 12 ticks a second, animations move in visible steps.
