@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
@@ -341,6 +342,21 @@ TEST_F(WorldClockTest, TicksAtTheScreensPace) {
 
 TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
   put(copy("plane.wrl"));
+  const QString before = camera();
+  const QPoint corner(20, 20);
+  drag(corner, corner + QPoint(60, 40));
+  waitFor([&] { return camera() != before; });
+  EXPECT_NE(camera(), before);
+}
+
+// Escape puts Coin's viewers in their pick mode, where a drag no longer moves the view.
+TEST_P(EveryNavigationTest, EscapeLeavesTheViewMoving) {
+  put(copy("plane.wrl"));
+  for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent escape(type, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(gl(), &escape);
+  }
+  settle();
   const QString before = camera();
   const QPoint corner(20, 20);
   drag(corner, corner + QPoint(60, 40));

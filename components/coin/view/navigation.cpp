@@ -50,6 +50,11 @@ class Tracked : public Base, public DrawnSize {
       this->resetToHomePosition();
       return TRUE;
     }
+    // Escape would put the viewer in its pick mode, where the view no longer moves and, in a
+    // view without decorations, nothing says so; sensors and Anchors take a plain click anyway.
+    if (event->isOfType(SoKeyboardEvent::getClassTypeId()) &&
+        static_cast<const SoKeyboardEvent*>(event)->getKey() == SoKeyboardEvent::ESCAPE)
+      return TRUE;
     // The scene's own handling, as the viewers give it in their pick mode: the render area's,
     // past the viewer's navigation on purpose.
     if (router_.route(*event) == PointerRouter::Route::Scene)
