@@ -8,6 +8,7 @@
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodes/SoNode.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -16,8 +17,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -362,6 +365,35 @@ TEST_P(EveryNavigationTest, EscapeLeavesTheViewMoving) {
   drag(corner, corner + QPoint(60, 40));
   waitFor([&] { return camera() != before; });
   EXPECT_NE(camera(), before);
+}
+
+// What a screen reader hears of the view and the widgets around it, and what the eye reads on
+// them: French words, for every part one can reach.
+TEST_P(EveryNavigationTest, TheViewAndItsWidgetsHaveFrenchNames) {
+  put(copy("plane.wrl"));
+  auto spoken = [](QWidget* widget) {
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+    return reader ? reader->text(QAccessible::Name) : QString();
+  };
+  EXPECT_EQ(spoken(gl()), QStringLiteral("Vue 3D du monde"));
+  const QStringList english = {QStringLiteral("RotX"),   QStringLiteral("RotY"),
+                               QStringLiteral("Dolly"),  QStringLiteral("Tilt"),
+                               QStringLiteral("Rotate"), QStringLiteral("transX"),
+                               QStringLiteral("transY")};
+  int parts = 0;
+  for (QWidget* widget : control_->widget()->findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      EXPECT_FALSE(english.contains(label->text())) << label->text().toStdString();
+    } else if (qobject_cast<QPushButton*>(widget) || widget->inherits("SoQtThumbWheel")) {
+      ++parts;
+      EXPECT_FALSE(spoken(widget).isEmpty())
+          << widget->metaObject()->className() << " at " << widget->y();
+      EXPECT_EQ(widget->toolTip(), spoken(widget));
+    }
+  }
+  // Buttons and wheels around the view, but for the view without decorations.
+  EXPECT_EQ(parts > 0, GetParam() != Navigation::Bare) << parts;
 }
 
 TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
