@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,8 +25,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "coin/coin_control.h"
 #include "coin/coin_dispids.h"
@@ -396,6 +399,53 @@ TEST_P(EveryNavigationTest, TheViewAndItsWidgetsHaveFrenchNames) {
   EXPECT_EQ(parts > 0, GetParam() != Navigation::Bare) << parts;
 }
 
+// How wide the icon of `button` is drawn, in the screen's pixels: the columns where the button
+// drawn with it differs from the button drawn without it.
+int paintedIconWidth(QPushButton& button) {
+  const QImage with = button.grab().toImage();
+  const QIcon icon = button.icon();
+  button.setIcon(QIcon());
+  const QImage without = button.grab().toImage();
+  button.setIcon(icon);
+  int first = with.width();
+  int last = -1;
+  for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+    for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return last - first + 1;
+}
+
+// On a dense screen the viewers' bars, wheels and buttons stay in the control, around the view,
+// and their icons grow with them.
+TEST_P(EveryNavigationTest, TheDecorationsStayAroundTheView) {
+  put(copy("plane.wrl"));
+  QWidget* control = control_->widget();
+  const QRect inside = control->rect();
+  const QRect view(gl()->mapTo(control, QPoint()), gl()->size());
+  EXPECT_TRUE(inside.contains(view)) << control->width() << "x" << control->height();
+  int parts = 0;
+  for (QWidget* widget : control->findChildren<QWidget*>()) {
+    const bool part = qobject_cast<QPushButton*>(widget) || widget->inherits("SoQtThumbWheel");
+    if (!part || !widget->isVisible()) continue;
+    ++parts;
+    const QRect at(widget->mapTo(control, QPoint()), widget->size());
+    SCOPED_TRACE(widget->toolTip().toStdString());
+    EXPECT_TRUE(inside.contains(at))
+        << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_FALSE(view.intersects(at));
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      const int painted = paintedIconWidth(*button);
+      EXPECT_GE(painted, qRound(button->iconSize().width() * 0.75 * button->devicePixelRatioF()))
+          << painted << " pixels at " << button->devicePixelRatioF();
+    }
+  }
+  EXPECT_EQ(parts > 0, GetParam() != Navigation::Bare);
+}
+
 TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
   copy("second.wrl");
   const QString first = copy("anchor.wrl");
@@ -521,6 +571,13 @@ TEST_F(FollowTest, ThePointerOverAnAnchorShowsTheHandAndItsDescription) {
 }  // namespace pelorane::coin::test
 
 int main(int argc, char** argv) {
+  // "--scale=2": as on a screen of twice the density, or with QT_SCALE_FACTOR=2.
+  const std::string scalePrefix = "--scale=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind(scalePrefix, 0) == 0)
+      qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(argument.substr(scalePrefix.size())));
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
