@@ -446,6 +446,29 @@ TEST_P(EveryNavigationTest, TheDecorationsStayAroundTheView) {
   EXPECT_EQ(parts > 0, GetParam() != Navigation::Bare);
 }
 
+// A long file name in the message over the view wraps: it neither widens the window, which
+// drew black beyond the screen, nor runs out of the band.
+TEST_P(EveryNavigationTest, ALongNameInTheMessageWraps) {
+  put(copy("plane.wrl"));
+  const int width = window_->width();
+  const QString name = QString(240, QLatin1Char('m')) + QStringLiteral(".wrl");
+  put(dir_.filePath(name));
+  ASSERT_TRUE(message().contains(name)) << message().toStdString();
+  settle();
+  EXPECT_EQ(window_->width(), width);
+  QWidget* control = control_->widget();
+  EXPECT_LE(control->width(), width);
+  QLabel* band = nullptr;
+  for (QLabel* label : control->findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text() == message()) band = label;
+  }
+  ASSERT_NE(band, nullptr);
+  EXPECT_LE(band->geometry().right(), control->rect().right());
+  // The name takes several lines, and the view keeps the control's width below them.
+  EXPECT_GE(band->height(), 3 * band->fontMetrics().height());
+  EXPECT_GT(gl()->width(), control->width() / 2);
+}
+
 TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
   copy("second.wrl");
   const QString first = copy("anchor.wrl");
