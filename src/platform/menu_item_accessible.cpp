@@ -60,7 +60,7 @@ class MarkedMenuItem : public QAccessibleInterface, public QAccessibleActionInte
     const QMenu* menu = Menu();
     if (!menu || !action_) return {};
     const QRect inMenu = menu->actionGeometry(action_);
-    return QRect(menu->mapToGlobal(inMenu.topLeft()), inMenu.size());
+    return {menu->mapToGlobal(inMenu.topLeft()), inMenu.size()};
   }
 
   QAccessible::Role role() const override {

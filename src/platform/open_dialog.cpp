@@ -152,7 +152,8 @@ class OpenFileDialog : public QFileDialog {
 
   void accept() override {
     if (!TypedFile().isEmpty()) {
-      QDialog::accept();
+      // Past Qt's own acceptance on purpose: it would take what the list selects instead.
+      QDialog::accept();  // NOLINT(bugprone-parent-virtual-call)
       return;
     }
     QFileDialog::accept();

@@ -70,7 +70,7 @@ class TouchSensor : public SoVRMLTouchSensor {
   void tellHit(SoHandleEventAction& action, const SoPickedPoint& picked) {
     const auto* here = static_cast<const SoFullPath*>(action.getCurPath());
     SoNode* parent = here->getNode(here->getLength() - 2);
-    const SbMatrix toObject = picked.getWorldToObject(parent);
+    const SbMatrix& toObject = picked.getWorldToObject(parent);
     SbVec3f normal;
     toObject.multDirMatrix(picked.getNormal(), normal);
     hitNormal_changed = normal;

@@ -57,15 +57,15 @@ void nameView(QWidget* view) {
 }
 
 void nameViewerButtons(const QList<QPushButton*>& buttons) {
-  const auto count = static_cast<std::size_t>(buttons.size());
-  if (count < kCommonButtons.size()) return;
-  for (std::size_t i = 0; i < kCommonButtons.size(); ++i) name(buttons[i], kCommonButtons[i]);
-  const std::size_t extra = count - kCommonButtons.size();
-  if (extra == kAxes.size() + 1) {
-    for (std::size_t i = 0; i < kAxes.size(); ++i)
-      name(buttons[kCommonButtons.size() + i], kAxes[i]);
+  const int common = static_cast<int>(kCommonButtons.size());
+  const int axes = static_cast<int>(kAxes.size());
+  if (buttons.size() < common) return;
+  for (int i = 0; i < common; ++i) name(buttons[i], kCommonButtons.at(i));
+  const int extra = static_cast<int>(buttons.size()) - common;
+  if (extra == axes + 1) {
+    for (int i = 0; i < axes; ++i) name(buttons[common + i], kAxes.at(i));
   }
-  if (extra == 1 || extra == kAxes.size() + 1) name(buttons.last(), kCamera);
+  if (extra == 1 || extra == axes + 1) name(buttons.last(), kCamera);
 }
 
 void frenchWheel(QWidget* label, QWidget* wheel) {
