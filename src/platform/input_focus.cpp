@@ -26,7 +26,9 @@ InputFocusWatch::InputFocusWatch(std::function<void()> cameIn) : cameIn_(std::mo
     if (leaving_) inside_ = false;
     leaving_ = false;
   });
-  QCoreApplication::instance()->installNativeEventFilter(this);
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    application->installNativeEventFilter(this);
+  }
 }
 
 InputFocusWatch::~InputFocusWatch() {
