@@ -28,6 +28,7 @@
 #include "view/part_watch.h"
 #include "view/pointer_router.h"
 #include "view/world_bindings.h"
+#include "view/wrapping_label.h"
 
 namespace pelorane::coin {
 namespace {
@@ -64,10 +65,9 @@ QString fileNameOf(const QString& source) {
 }
 
 QLabel* createMessageLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setWordWrap(true);
+  // A long file name wraps too, rather than widen the control past its window.
+  auto* label = new WrappingLabel(parent);
   label->setMargin(8);
-  label->setTextFormat(Qt::PlainText);
   label->setAutoFillBackground(true);
   label->setStyleSheet(
       QStringLiteral("QLabel { background: #fff4d6; color: #5a1a00; border: 1px solid #c07000; }"));
