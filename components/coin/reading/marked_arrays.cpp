@@ -8,8 +8,7 @@
 #include <Inventor/nodes/SoNode.h>
 
 #include <array>
-#include <optional>
-#include <unordered_map>
+#include <cstring>
 
 #include "drawing/scene_walk.h"
 
@@ -33,8 +32,8 @@ Marker markerOf(const Field& field, int components) {
 
 class Filler {
  public:
-  Filler(std::int32_t fileId, const std::vector<NumberArray>& arrays, SceneArrays& kept)
-      : fileId_(fileId), arrays_(arrays), kept_(kept), lent_(arrays.size(), false) {}
+  Filler(std::int32_t fileId, const std::vector<NumberArray>& arrays)
+      : fileId_(fileId), arrays_(arrays) {}
 
   bool run(SoNode* root) {
     walkScene(
@@ -64,24 +63,17 @@ class Filler {
     return &array;
   }
 
-  const float* realsOf(const NumberArray& array) {
-    if (!array.integral) return array.reals.data();
-    auto [converted, added] = converted_.try_emplace(&array);
-    if (added) {
-      auto reals =
-          std::make_shared<std::vector<float>>(array.integers.begin(), array.integers.end());
-      kept_.push_back(reals);
-      converted->second = reals->data();
-    }
-    return converted->second;
-  }
-
-  // True the first time an array is asked for: that field may point into it.
-  bool lend(const NumberArray& array) {
-    const auto index = static_cast<std::size_t>(&array - arrays_.data());
-    if (lent_[index]) return false;
-    lent_[index] = true;
-    return true;
+  // Coin frees and reallocates a field's values as its own (delete[] and new[] of their
+  // type) whenever a route or a script resizes it: the field gets a copy in memory it owns.
+  template <typename Field, typename Number>
+  static void copyInto(Field& field, const Number* numbers, int count) {
+    field.setNum(count);
+    auto* values = field.startEditing();
+    static_assert(sizeof(*values) % sizeof(Number) == 0);
+    if (field.getNum() == count)
+      std::memcpy(static_cast<void*>(values), numbers,
+                  static_cast<std::size_t>(count) * sizeof(*values));
+    field.finishEditing();
   }
 
   template <typename Field, int Components>
@@ -90,17 +82,11 @@ class Filler {
     const NumberArray* array = arrayFor(typed, Components);
     if (!array) return;
     const int count = static_cast<int>(array->size() / Components);
-    const float* values = realsOf(*array);
-    if (lend(*array)) {
-      // A large array is not copied; the field points into it.
-      typed.setValuesPointer(count, values);
-    } else if constexpr (Components == 1) {
-      typed.setValues(0, count, values);
-      typed.setNum(count);
+    if (array->integral) {
+      const std::vector<float> reals(array->integers.begin(), array->integers.end());
+      copyInto(typed, reals.data(), count);
     } else {
-      using Row = const float[Components];
-      typed.setValues(0, count, reinterpret_cast<Row*>(values));
-      typed.setNum(count);
+      copyInto(typed, array->reals.data(), count);
     }
   }
 
@@ -113,13 +99,7 @@ class Filler {
         ok_ = false;
         return;
       }
-      const int count = static_cast<int>(array->size());
-      if (lend(*array)) {
-        typed.setValuesPointer(count, array->integers.data());
-      } else {
-        typed.setValues(0, count, array->integers.data());
-        typed.setNum(count);
-      }
+      copyInto(typed, array->integers.data(), static_cast<int>(array->size()));
     } else if (type == SoMFFloat::getClassTypeId()) {
       fillReals<SoMFFloat, 1>(field);
     } else if (type == SoMFVec2f::getClassTypeId()) {
@@ -133,17 +113,13 @@ class Filler {
 
   std::int32_t fileId_;
   const std::vector<NumberArray>& arrays_;
-  SceneArrays& kept_;
-  std::vector<bool> lent_;
-  std::unordered_map<const NumberArray*, const float*> converted_;
   bool ok_ = true;
 };
 
 }  // namespace
 
-bool fillMarkedArrays(SoNode* root, std::int32_t fileId, const std::vector<NumberArray>& arrays,
-                      SceneArrays& kept) {
-  return Filler(fileId, arrays, kept).run(root);
+bool fillMarkedArrays(SoNode* root, std::int32_t fileId, const std::vector<NumberArray>& arrays) {
+  return Filler(fileId, arrays).run(root);
 }
 
 }  // namespace pelorane::coin

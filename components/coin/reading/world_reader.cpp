@@ -62,7 +62,7 @@ struct Part {
 struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
-  SceneArrays arrays;             // what the scene's fields point into
+  SceneArrays arrays;             // what the normals made point into
   QStringList partFiles;          // the files read besides the world's own
 
   ~Load() {
@@ -188,13 +188,12 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
   for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
     if (SoSeparator* root = parse(frame, *text)) {
       root->ref();
-      if (!fillMarkedArrays(root, file->id, file->scanned.arrays, currentLoad()->arrays)) {
+      if (!fillMarkedArrays(root, file->id, file->scanned.arrays)) {
         // An array in a field that cannot hold it: Coin reads the text as written and says why.
         root->unref();
         return readPrepared(currentLoad()->files.prepare(file->path, file->inheritedHeader,
                                                          file->startDepth, false));
       }
-      if (!file->scanned.arrays.empty()) currentLoad()->arrays.push_back(file);
       result.root = root;
       result.warnings = repairs + frame.warnings;
       for (const CoinError& e : frame.errors)
