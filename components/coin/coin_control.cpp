@@ -250,7 +250,7 @@ void CoinControl::load(const QString& source) {
   WorldFiles files;
   if (QFileInfo(loadingPath_).size() < kSmallWorldBytes) {
     const std::shared_ptr<PreparedFile> world = files.prepare(loadingPath_, {}, 0);
-    if (world->scanned.inlineUrls.empty()) {
+    if (world->scanned.partUrls.empty()) {
       applyLoad(buildWorld(files, world));
       return;
     }

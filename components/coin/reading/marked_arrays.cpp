@@ -5,62 +5,98 @@
 #include <Inventor/fields/SoMFInt32.h>
 #include <Inventor/fields/SoMFVec2f.h>
 #include <Inventor/fields/SoMFVec3f.h>
+#include <Inventor/fields/SoMFVec4f.h>
 #include <Inventor/nodes/SoNode.h>
 
-#include <array>
 #include <cstring>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "drawing/scene_walk.h"
+#include "vrml_scan.h"
 
 namespace pelorane::coin {
 namespace {
 
-using Marker = std::array<double, kMarkerLength>;
-
 template <typename Field>
-Marker markerOf(const Field& field, int components) {
-  Marker values{};
-  const auto* first = field.getValues(0);
-  for (int i = 0; i < kMarkerLength; ++i) {
-    if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(*first)>>)
-      values[static_cast<std::size_t>(i)] = first[i];
-    else
-      values[static_cast<std::size_t>(i)] = first[i / components][i % components];
-  }
-  return values;
+double numberAt(const Field& field, int at, int components) {
+  const auto* values = field.getValues(0);
+  if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(*values)>>)
+    return values[at];
+  else
+    return values[at / components][at % components];
 }
 
 class Filler {
  public:
-  Filler(std::int32_t fileId, const std::vector<NumberArray>& arrays)
-      : fileId_(fileId), arrays_(arrays) {}
+  Filler(std::int32_t fileId, ScannedText& scanned)
+      : fileId_(fileId),
+        signature_(scanned.signature),
+        arrays_(scanned.arrays),
+        holders_(scanned.arrays.size(), nullptr) {}
 
-  bool run(SoNode* root) {
+  void run(SoNode* root) {
     walkScene(
-        root, [](SoNode*) {}, [this](SoField* field) { fill(field, field->getTypeId()); });
-    return ok_;
+        root, [](SoNode*) {}, [this](SoField* field) { fill(field); }, WalkScope::OwnText);
+    // Lists whose marker no field holds any more (a node Coin's errors made us blank).
+    arrays_.clear();
+    arrays_.shrink_to_fit();
   }
 
  private:
-  // The array a field's marker names, when the field holds one of this file's markers.
+  void fill(SoField* field) {
+    const SoType type = field->getTypeId();
+    if (type == SoMFInt32::getClassTypeId()) {
+      put<SoMFInt32>(field, ArrayElement::Int32);
+    } else if (type == SoMFFloat::getClassTypeId()) {
+      put<SoMFFloat>(field, ArrayElement::Float);
+    } else if (type == SoMFVec2f::getClassTypeId()) {
+      put<SoMFVec2f>(field, ArrayElement::Vec2f);
+    } else if (type == SoMFVec3f::getClassTypeId()) {
+      put<SoMFVec3f>(field, ArrayElement::Vec3f);
+    } else if (type == SoMFColor::getClassTypeId()) {
+      put<SoMFColor>(field, ArrayElement::Color);
+    } else if (type == SoMFVec4f::getClassTypeId()) {
+      put<SoMFVec4f>(field, ArrayElement::Vec4f);
+    }
+  }
+
+  // The index of the list whose marker the field holds, if it holds one of this file's.
   template <typename Field>
-  const NumberArray* arrayFor(const Field& field, int components) {
-    if (field.getNum() * components != kMarkerLength) return nullptr;
-    const Marker m = markerOf(field, components);
-    if (m[0] != kMarkerSignature || m[3] != kMarkerSignature || m[1] != m[4] || m[2] != m[5] ||
-        m[1] != fileId_)
-      return nullptr;
-    const auto index = static_cast<std::size_t>(m[2]);
-    if (index >= arrays_.size()) {
-      ok_ = false;
-      return nullptr;
+  std::optional<std::size_t> markerIn(const Field& field, int components) const {
+    if (arrays_.empty() || field.getNum() * components != kMarkerLength) return std::nullopt;
+    const double index = numberAt(field, 2, components);
+    for (int at = 0; at < kMarkerLength; ++at) {
+      const double expected = at % 3 == 0 ? signature_ : at % 3 == 1 ? fileId_ : index;
+      if (numberAt(field, at, components) != expected) return std::nullopt;
     }
-    const NumberArray& array = arrays_[index];
-    if (array.size() % static_cast<std::size_t>(components) != 0) {
-      ok_ = false;
-      return nullptr;
+    if (index < 0 || index >= static_cast<double>(arrays_.size()) ||
+        index != static_cast<double>(static_cast<std::size_t>(index)))
+      return std::nullopt;
+    return static_cast<std::size_t>(index);
+  }
+
+  template <typename Field>
+  void put(SoField* field, ArrayElement element) {
+    auto& typed = *static_cast<Field*>(field);
+    const int components = componentsOf(element);
+    const std::optional<std::size_t> index = markerIn(typed, components);
+    // A field fed the marker of a list of another element, through a connection that
+    // converts, takes its values from the field the list goes into.
+    if (!index || arrays_[*index].element != element) return;
+    if (const SoField* holder = holders_[*index]) {
+      typed.copyFrom(*holder);
+      return;
     }
-    return &array;
+    NumberArray& array = arrays_[*index];
+    const int count = static_cast<int>(array.size()) / components;
+    if constexpr (std::is_same_v<Field, SoMFInt32>)
+      copyInto(typed, array.integers.data(), count);
+    else
+      copyInto(typed, array.reals.data(), count);
+    array = NumberArray{element, {}, {}};
+    holders_[*index] = field;
   }
 
   // Coin frees and reallocates a field's values as its own (delete[] and new[] of their
@@ -76,50 +112,16 @@ class Filler {
     field.finishEditing();
   }
 
-  template <typename Field, int Components>
-  void fillReals(SoField* field) {
-    auto& typed = *static_cast<Field*>(field);
-    const NumberArray* array = arrayFor(typed, Components);
-    if (!array) return;
-    const int count = static_cast<int>(array->size() / Components);
-    if (array->integral) {
-      const std::vector<float> reals(array->integers.begin(), array->integers.end());
-      copyInto(typed, reals.data(), count);
-    } else {
-      copyInto(typed, array->reals.data(), count);
-    }
-  }
-
-  void fill(SoField* field, SoType type) {
-    if (type == SoMFInt32::getClassTypeId()) {
-      auto& typed = *static_cast<SoMFInt32*>(field);
-      const NumberArray* array = arrayFor(typed, 1);
-      if (!array) return;
-      if (!array->integral) {
-        ok_ = false;
-        return;
-      }
-      copyInto(typed, array->integers.data(), static_cast<int>(array->size()));
-    } else if (type == SoMFFloat::getClassTypeId()) {
-      fillReals<SoMFFloat, 1>(field);
-    } else if (type == SoMFVec2f::getClassTypeId()) {
-      fillReals<SoMFVec2f, 2>(field);
-    } else if (type == SoMFVec3f::getClassTypeId()) {
-      fillReals<SoMFVec3f, 3>(field);
-    } else if (type == SoMFColor::getClassTypeId()) {
-      fillReals<SoMFColor, 3>(field);
-    }
-  }
-
   std::int32_t fileId_;
-  const std::vector<NumberArray>& arrays_;
-  bool ok_ = true;
+  std::int32_t signature_;
+  std::vector<NumberArray>& arrays_;
+  std::vector<const SoField*> holders_;  // the field each list went into
 };
 
 }  // namespace
 
-bool fillMarkedArrays(SoNode* root, std::int32_t fileId, const std::vector<NumberArray>& arrays) {
-  return Filler(fileId, arrays).run(root);
+void fillMarkedArrays(SoNode* root, std::int32_t fileId, ScannedText& scanned) {
+  Filler(fileId, scanned).run(root);
 }
 
 }  // namespace pelorane::coin

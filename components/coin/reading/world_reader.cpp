@@ -6,10 +6,8 @@
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/actions/SoSearchAction.h>
-#include <Inventor/engines/SoEngine.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
-#include <Inventor/lists/SoTypeList.h>
 #include <Inventor/misc/SoProto.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -20,6 +18,7 @@
 
 #include "drawing/scene_normals.h"
 #include "marked_arrays.h"
+#include "node_types.h"
 #include "scene_count.h"
 #include "texture_image.h"
 #include "vrml_repair.h"
@@ -178,22 +177,18 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     return result;
   }
   Frame frame{file, {}, {}};
-  std::string repaired;
-  const std::string* text = &file->scanned.text;
+  // Repaired in place: the file is read once per load.
+  std::string& text = file->scanned.text;
   QStringList repairs;
   for (const RemovedNode& node : file->scanned.removedNodes)
     repairs << QStringLiteral("ligne %1 : nœud « %2 » ignoré")
                    .arg(std::max(1, node.line - file->addedLines))
                    .arg(QString::fromStdString(node.type));
   for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
-    if (SoSeparator* root = parse(frame, *text)) {
+    if (SoSeparator* root = parse(frame, text)) {
       root->ref();
-      if (!fillMarkedArrays(root, file->id, file->scanned.arrays)) {
-        // An array in a field that cannot hold it: Coin reads the text as written and says why.
-        root->unref();
-        return readPrepared(currentLoad()->files.prepare(file->path, file->inheritedHeader,
-                                                         file->startDepth, false));
-      }
+      fillMarkedArrays(root, file->id, file->scanned);
+      std::string().swap(text);  // Coin holds what it read
       result.root = root;
       result.warnings = repairs + frame.warnings;
       for (const CoinError& e : frame.errors)
@@ -203,11 +198,7 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     const CoinError first = firstFatal(frame.errors);
     CoinError raw = first;
     raw.line += file->addedLines;  // repair works on the text as parsed
-    if (text != &repaired) {
-      repaired = *text;
-      text = &repaired;
-    }
-    const std::optional<QString> skipped = repair(repaired, raw);
+    const std::optional<QString> skipped = repair(text, raw);
     if (!skipped) {
       result.error = located({frenchReason(first.text), first.line});
       result.warnings = repairs + frame.warnings;
@@ -345,26 +336,11 @@ SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
   return TRUE;
 }
 
-// Every name a file may give a node or engine type Coin knows; VRML97 types also without
-// their prefix.
-NodeTypes coinNodeTypes() {
-  SoTypeList types;
-  SoType::getAllDerivedFrom(SoNode::getClassTypeId(), types);
-  SoType::getAllDerivedFrom(SoEngine::getClassTypeId(), types);
-  NodeTypes names;
-  for (int i = 0; i < types.getLength(); ++i) {
-    const std::string name = types[i].getName().getString();
-    names.insert(name);
-    if (name.rfind("VRML", 0) == 0) names.insert(name.substr(4));
-  }
-  return names;
-}
-
 }  // namespace
 
 void installWorldReading() {
   SbImage::addReadImageCB(readImage, nullptr);
-  setKnownNodeTypes(coinNodeTypes());
+  installNodeTypes();
   SoReadError::setHandlerCallback(onReadError, nullptr);
   SoDebugError::setHandlerCallback(onDebugError, nullptr);
   SoVRMLInline::setReadAsSoFile(FALSE);

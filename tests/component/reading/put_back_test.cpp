@@ -4,7 +4,9 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/fields/SoMFVec3f.h>
+#include <Inventor/fields/SoMField.h>
 #include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/misc/SoProtoInstance.h>
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -107,6 +109,72 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = param.param.name;
       for (char& c : name) {
         if (c == ' ' || c == '\'') c = '_';
+      }
+      return name;
+    });
+
+// `count` numbers in brackets.
+std::string numbers(int count) {
+  std::string text = "[";
+  for (int i = 0; i < count; ++i) text += ' ' + std::to_string(i % 10) + (i % 12 == 11 ? "\n" : "");
+  return text + " ]";
+}
+
+struct KeptCase {
+  const char* name;
+  std::string world;  // holds a node DEF'd N
+  const char* field;  // a field of N, or of the PROTO instance N stands for
+  int count;          // its values once read
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) { *out << c.name; }
+
+class ListKindTest : public ::testing::TestWithParam<KeptCase> {
+ protected:
+  static void SetUpTestSuite() {
+    SoDB::init();
+    installWorldReading();
+  }
+
+  QTemporaryDir dir_;
+};
+
+TEST_P(ListKindTest, EveryFieldGetsAllItsValues) {
+  const QString path = test::writeTestFile(dir_, QStringLiteral("w.wrl"), GetParam().world.c_str());
+  ReadResult world = readWorld(path);
+  ASSERT_TRUE(world.root) << world.error.toStdString();
+  SoNode* node = SoNode::getByName("N");
+  ASSERT_TRUE(node);
+  SoField* field = node->getField(GetParam().field);
+  if (SoProtoInstance* instance = SoProtoInstance::findProtoInstance(node))
+    field = instance->getField(GetParam().field);
+  ASSERT_TRUE(field);
+  EXPECT_EQ(static_cast<SoMField*>(field)->getNum(), GetParam().count);
+  world.root->unref();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListKindTest,
+    ::testing::Values(
+        // Lists of four numbers, taken out and put back.
+        KeptCase{"four components",
+                 "#VRML V2.0 utf8\nDEF N Coordinate4 { point " + numbers(256) + " }\n", "point",
+                 64},
+        // Doubles, a script's times and a PROTO's rotations stay in the text for Coin.
+        KeptCase{"doubles", "#VRML V2.0 utf8\nDEF N GeoCoordinate { point " + numbers(258) + " }\n",
+                 "point", 86},
+        KeptCase{"times of a script",
+                 "#VRML V2.0 utf8\nDEF N Script { field MFTime key " + numbers(300) + " }\n", "key",
+                 300},
+        KeptCase{"rotations of a prototype",
+                 "#VRML V2.0 utf8\nPROTO R [ field MFRotation point [ ] ] { Group { } }\n"
+                 "DEF N R { point " +
+                     numbers(400) + " }\n",
+                 "point", 100}),
+    [](const auto& row) {
+      std::string name = row.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
       }
       return name;
     });
