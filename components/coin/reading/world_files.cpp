@@ -92,6 +92,26 @@ std::shared_ptr<PreparedFile> WorldFiles::prepare(const QString& path,
   return file;
 }
 
+std::shared_ptr<PreparedFile> WorldFiles::prepareSmallWorld(const QString& path,
+                                                            std::size_t maxText) {
+  const QFileInfo info(path);
+  if (info.isFile() && info.size() > static_cast<qint64>(maxText)) return nullptr;
+  QString reason;
+  std::optional<std::string> text = readRegularFile(path, &reason, nullptr, maxText);
+  const QString key = keyOf(path, {});
+  if (!text) {
+    std::shared_ptr<PreparedFile> file = newFile(path, key, 0);
+    file->error = reason;
+    return file;
+  }
+  // A gzip file that does not inflate within the bound is read by the load, which says why.
+  text = inflateIfCompressed(std::move(*text), &reason, nullptr, maxText);
+  if (!text) return nullptr;
+  std::shared_ptr<PreparedFile> file = newFile(path, key, 0);
+  scanInto(*file, std::move(*text), {}, true);
+  return file;
+}
+
 void WorldFiles::scanInto(PreparedFile& file, std::string text, const std::string& inheritedHeader,
                           bool world) {
   bytes_ += text.size();

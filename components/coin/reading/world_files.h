@@ -44,6 +44,11 @@ class WorldFiles {
   // The world file, and ahead of Coin the parts it names, at every depth.
   std::shared_ptr<PreparedFile> prepareWorld(const QString& path);
 
+  // The world file alone, when its text is at most `maxText` bytes once inflated: small
+  // enough to be read at once. Nothing when it is larger (or a gzip file that does not
+  // inflate within it).
+  std::shared_ptr<PreparedFile> prepareSmallWorld(const QString& path, std::size_t maxText);
+
   bool stopped() const;
 
   // From now on `progress` hears of the world file and may stop the load.
