@@ -3,6 +3,7 @@
 #include <Inventor/SbImage.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/VRMLnodes/SoVRMLGroup.h>
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/actions/SoSearchAction.h>
@@ -22,6 +23,7 @@
 #include "scene_count.h"
 #include "texture_image.h"
 #include "vrml_repair.h"
+#include "world_bytes.h"
 #include "world_files.h"
 
 namespace pelorane::coin {
@@ -373,6 +375,38 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
 ReadResult readWorld(const QString& path) {
   WorldFiles files;
   return buildWorld(files, files.prepareWorld(QFileInfo(path).absoluteFilePath()));
+}
+
+StringScene readVrmlString(const QString& text) {
+  StringScene scene;
+  const std::string header = "#VRML V2.0 utf8\n";
+  // Each character is one byte at least once in UTF-8: the bound is known before converting.
+  std::string utf8 = static_cast<std::size_t>(text.size()) > kMaxWorldBytes
+                         ? std::string()
+                         : header + text.toStdString();
+  if (utf8.empty() || utf8.size() - header.size() > kMaxWorldBytes) {
+    scene.error = QStringLiteral("texte trop grand (plus de %1 Mo)").arg(kMaxWorldBytes >> 20);
+    return scene;
+  }
+  ScanLimits limits;
+  limits.nodeTypes = &nodeTypesFor(header);
+  ScannedText scanned = scanText(std::move(utf8), 0, limits);
+  if (scanned.fault) {
+    scene.error = QStringLiteral("ligne %1 : %2")
+                      .arg(std::max(1, scanned.fault->line - 1))
+                      .arg(QString::fromStdString(scanned.fault->reason));
+    return scene;
+  }
+  SoInput input;
+  input.setBuffer(scanned.text.data(), scanned.text.size());
+  scene.group = SoDB::readAllVRML(&input);
+  if (!scene.group) {
+    scene.error = QStringLiteral("texte VRML illisible");
+    return scene;
+  }
+  scene.group->ref();
+  fillMarkedArrays(scene.group, 0, scanned);
+  return scene;
 }
 
 }  // namespace pelorane::coin

@@ -7,6 +7,7 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
+#include <QJSValue>
 #include <QTemporaryDir>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 #include "component/test_files.h"
 #include "reading/world_reader.h"
 #include "scripts/script_world.h"
+#include "support/qt_printers.h"
+#include "support/watchdog.h"
 
 namespace pelorane::coin {
 namespace {
@@ -91,6 +94,70 @@ INSTANTIATE_TEST_SUITE_P(
                              "    p = new MFVec3f(new SFVec3f(1, 2, 3)); }\" }\n"
                              "ROUTE S.p TO C.set_point\n"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ScriptReadingTest, AScriptMakesNodesWithLongListsFromAString) {
+  load(
+      "#VRML V2.0 utf8\nDEF S Script { eventOut SFString said\n"
+      "  url \"javascript: function initialize() {\n"
+      "    const made = Browser.createVrmlFromString(\n"
+      "        'Coordinate { point [ ' + '1 2 3, '.repeat(1000) + '] }');\n"
+      "    said = made.length + ' ' + made[0].point.length; }\" }\n");
+  SbString said;
+  SoNode::getByName("S")->getField("said")->get(said);
+  EXPECT_STREQ(said.getString(), "\"1 1000\"");
+  EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n').toStdString();
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string text;  // given to createVrmlFromString
+  const char* problem;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class RefusedStringTest : public ScriptReadingTest,
+                          public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedStringTest, IsReadWithinTheBoundsOfAWorldsText) {
+  testing_support::Watchdog watchdog;
+  // The world's engine, which the calls of its scripts run in.
+  load("#VRML V2.0 utf8\nScript { url \"javascript: function initialize() { }\" }\n");
+  QString problem;
+  const QJSValue made =
+      scripts_->createVrmlFromString(QString::fromStdString(GetParam().text), &problem);
+  EXPECT_EQ(problem, QString::fromUtf8(GetParam().problem));
+  EXPECT_EQ(made.property(QStringLiteral("length")).toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedStringTest,
+    ::testing::Values(
+        // Coin would make them all, a gigabyte of nodes, before anything could stop it.
+        RefusedCase{"too many nodes",
+                    [] {
+                      std::string text = "Coordinate { }";
+                      for (int i = 0; i < 300'000; ++i) text += " Group { }";
+                      return text;
+                    }(),
+                    "createVrmlFromString : ligne 1 : monde trop grand (plus de 300 000 nœuds)"},
+        RefusedCase{"too deep",
+                    [] {
+                      std::string text;
+                      for (int i = 0; i < 401; ++i) text += "Group { children [ ";
+                      return text;
+                    }(),
+                    "createVrmlFromString : ligne 1 : imbrication trop profonde (plus de 400 "
+                    "niveaux)"},
+        RefusedCase{"a malformed list", "Coordinate { point [\n 1 2 x ] }",
+                    "createVrmlFromString : ligne 2 : « x » n'est pas un nombre (champ point)"}),
+    [](const auto& row) {
+      std::string name = row.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
 
 }  // namespace
 }  // namespace pelorane::coin
