@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 
@@ -19,17 +20,39 @@ constexpr std::int32_t kLastSignature = (1 << 24) - 1;
 constexpr std::size_t kShownToken = 40;
 
 // Blanks as Coin skips them: VRML's, and the form feed and vertical tab C's isspace adds.
-bool isBlank(char c) {
+constexpr bool blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '\f' || c == '\v';
 }
 
-bool endsWord(char c) {
-  return isBlank(c) || c == '#' || c == '"' || c == '{' || c == '}' || c == '[' || c == ']';
-}
+// What ends a word, looked up rather than compared: the scan asks it of every character.
+constexpr std::array<bool, 256> kEndsWord = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const char k = static_cast<char>(c);
+    table[static_cast<std::size_t>(c)] =
+        blank(k) || k == '#' || k == '"' || k == '{' || k == '}' || k == '[' || k == ']';
+  }
+  return table;
+}();
+
+bool isBlank(char c) { return blank(c); }
+
+bool endsWord(char c) { return kEndsWord[static_cast<unsigned char>(c)]; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The value of a token of decimal digits only, when it has at most 18 of them.
+std::optional<std::uint64_t> plainDecimal(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (!isDigit(c)) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
 
 // 300 000, as French writes it.
 std::string groupedThousands(std::uint64_t value) {
@@ -55,20 +78,19 @@ enum class Number { Read, LeftToCoin, Malformed };
 Number readInteger(std::string_view token, std::int32_t* value) {
   const bool negative = token[0] == '-';
   if (token[0] == '-' || token[0] == '+') token.remove_prefix(1);
-  int base = 10;
+  std::uint64_t magnitude = 0;
   if (token.size() > 2 && token[0] == '0' && token[1] == 'x') {
-    base = 16;
     token.remove_prefix(2);
     if (!std::all_of(token.begin(), token.end(), isHexDigit)) return Number::Malformed;
-  } else if (token.empty() || !std::all_of(token.begin(), token.end(), isDigit)) {
-    return Number::Malformed;
-  } else if (token.size() > 1 && token[0] == '0') {
-    return Number::LeftToCoin;
+    if (std::from_chars(token.data(), token.data() + token.size(), magnitude, 16).ec != std::errc())
+      return Number::LeftToCoin;
+  } else if (const std::optional<std::uint64_t> decimal = plainDecimal(token)) {
+    if (token.size() > 1 && token[0] == '0') return Number::LeftToCoin;
+    magnitude = *decimal;
+  } else {
+    return token.empty() || !std::all_of(token.begin(), token.end(), isDigit) ? Number::Malformed
+                                                                              : Number::LeftToCoin;
   }
-  std::uint64_t magnitude = 0;
-  const auto [end, error] =
-      std::from_chars(token.data(), token.data() + token.size(), magnitude, base);
-  if (error != std::errc() || end != token.data() + token.size()) return Number::LeftToCoin;
   if (magnitude > std::uint64_t{1} << 31) return Number::LeftToCoin;
   const std::int64_t signedValue =
       negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
@@ -82,10 +104,18 @@ Number readInteger(std::string_view token, std::int32_t* value) {
 Number readReal(std::string_view token, float* value) {
   if (token.size() > 1 && token[0] == '+' && (isDigit(token[1]) || token[1] == '.'))
     token.remove_prefix(1);
-  const bool plain = std::all_of(token.begin(), token.end(), [](char c) {
-    return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
-  });
-  if (!plain) return Number::Malformed;
+  // An integer of a few digits is exact as a double: read it as one, faster.
+  const bool negative = token[0] == '-';
+  if (const auto decimal = plainDecimal(token.substr(negative ? 1 : 0));
+      decimal && *decimal < (std::uint64_t{1} << 53)) {
+    const auto read = static_cast<double>(*decimal);
+    *value = static_cast<float>(negative ? -read : read);
+    return Number::Read;
+  }
+  // Hexadecimal, "inf" and "nan" start otherwise, and from_chars takes nothing else for a real.
+  const std::size_t first = negative ? 1 : 0;
+  if (first >= token.size() || !(isDigit(token[first]) || token[first] == '.'))
+    return Number::Malformed;
   double read = 0;
   const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), read);
   if (error == std::errc::result_out_of_range) return Number::LeftToCoin;
@@ -491,25 +521,24 @@ class Scanner {
 
   // Once a list is long enough to be taken out, room for as many numbers as the rest of it
   // could hold, so the vector never grows by copies: only the pages filled are ever touched.
-  // The rest ends at the first character no list of numbers holds, which the reading of the
-  // list reaches anyway: each character is looked at a bounded number of times.
-  void reserveRest(NumberArray& array, std::size_t at) const {
-    std::size_t end = at;
-    while (end < text_.size() && text_[end] != ']') {
-      const char c = text_[end];
-      if (c == '#') {
-        skipComment(end);
-      } else if (isBlank(c) || isHexDigit(c) || c == '.' || c == '+' || c == '-' || c == 'x') {
-        ++end;
-      } else {
-        break;
-      }
-    }
-    const std::size_t bound = array.size() + (end - at) / 2 + 1;
+  void reserveRest(NumberArray& array, std::size_t at) {
+    const std::size_t bound = array.size() + (nextClose(at) - at) / 2 + 1;
     if (array.element == ArrayElement::Int32)
       array.integers.reserve(bound);
     else
       array.reals.reserve(bound);
+  }
+
+  // Where the next ']' from `at` is (the text's end when there is none). The scan only goes
+  // forward, so the answer is kept until `at` passes it: each character is searched once.
+  std::size_t nextClose(std::size_t at) {
+    if (at < closeSearchedFrom_ || at > nextClose_) {
+      const void* found = std::memchr(text_.data() + at, ']', text_.size() - at);
+      nextClose_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                         : text_.size();
+      closeSearchedFrom_ = at;
+    }
+    return nextClose_;
   }
 
   // A number Coin reads from the text: the markers must not use it as their signature.
@@ -589,6 +618,8 @@ class Scanner {
   std::set<std::string_view, std::less<>> protoNames_;
   std::optional<Blank> blank_;
   std::uint64_t nodes_ = 0;
+  std::size_t closeSearchedFrom_ = std::string_view::npos;  // no "]" from there to nextClose_
+  std::size_t nextClose_ = 0;
   std::vector<std::size_t> markers_;  // where each marker starts in the text made
   std::vector<bool> written_;         // the signatures the text writes, once one is seen
   ScannedText result_;
