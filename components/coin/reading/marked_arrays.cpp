@@ -1,5 +1,8 @@
 #include "marked_arrays.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <Inventor/fields/SoMFColor.h>
 #include <Inventor/fields/SoMFFloat.h>
 #include <Inventor/fields/SoMFInt32.h>
@@ -8,6 +11,8 @@
 #include <Inventor/fields/SoMFVec4f.h>
 #include <Inventor/nodes/SoNode.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <type_traits>
@@ -18,6 +23,9 @@
 
 namespace pelorane::coin {
 namespace {
+
+// Copied at a time before the pages copied are given back.
+constexpr std::size_t kCopySlice = std::size_t{8} << 20;
 
 template <typename Field>
 double numberAt(const Field& field, int at, int components) {
@@ -101,15 +109,35 @@ class Filler {
 
   // Coin frees and reallocates a field's values as its own (delete[] and new[] of their
   // type) whenever a route or a script resizes it: the field gets a copy in memory it owns.
+  // The list's pages go back to the system as they are copied, which keeps a list of vectors
+  // and its copy from being both whole in memory (Coin clears at once what it allocates for
+  // integers and reals, not for vectors).
   template <typename Field, typename Number>
   static void copyInto(Field& field, const Number* numbers, int count) {
+    field.setNum(0);  // room for `count` values then, not twice what the marker's grew to
     field.setNum(count);
     auto* values = field.startEditing();
     static_assert(sizeof(*values) % sizeof(Number) == 0);
-    if (field.getNum() == count)
-      std::memcpy(static_cast<void*>(values), numbers,
-                  static_cast<std::size_t>(count) * sizeof(*values));
+    if (field.getNum() == count) {
+      const auto* from = reinterpret_cast<const char*>(numbers);
+      auto* to = reinterpret_cast<char*>(values);
+      const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(*values);
+      for (std::size_t done = 0; done < bytes; done += kCopySlice) {
+        const std::size_t slice = std::min(kCopySlice, bytes - done);
+        std::memcpy(to + done, from + done, slice);
+        releasePages(from + done, slice);
+      }
+    }
     field.finishEditing();
+  }
+
+  // Hands the whole pages of [begin, begin + bytes), which are read no more, back to the
+  // system; the memory stays the list's until it is freed.
+  static void releasePages(const char* begin, std::size_t bytes) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
+    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
   }
 
   std::int32_t fileId_;
