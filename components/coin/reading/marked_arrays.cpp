@@ -134,10 +134,11 @@ class Filler {
   // Hands the whole pages of [begin, begin + bytes), which are read no more, back to the
   // system; the memory stays the list's until it is freed.
   static void releasePages(const char* begin, std::size_t bytes) {
-    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) / page * page;
-    const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(begin) + bytes) / page * page;
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(begin) % page) % page;
+    if (bytes <= skip) return;
+    if (const std::size_t whole = (bytes - skip) / page * page; whole > 0)
+      madvise(const_cast<char*>(begin + skip), whole, MADV_DONTNEED);
   }
 
   std::int32_t fileId_;
