@@ -26,6 +26,15 @@
 #include "world_bytes.h"
 #include "world_files.h"
 
+// The road of one world from its file to the scene Coin draws, each stage run once, in order:
+//  1. WorldFiles::prepareWorld (world_files; any thread): each file read and inflated
+//     (world_bytes) and scanned (vrml_scan): bounds held, nodes counted, long lists taken out;
+//     then the parts it names, Inline and EXTERNPROTO files, at every depth.
+//  2. buildWorld (here; GUI thread): Coin reads each file's text once, repaired in place where
+//     it stops at what it does not know (vrml_repair); the parts it asks for come from stage 1
+//     (only a part named where the scan cannot see, through a PROTO's field, is read here, in
+//     the same bounds); each file's lists are put back as soon as Coin has read it
+//     (marked_arrays); then the scene is counted unfolded (scene_count) and gets its normals.
 namespace pelorane::coin {
 namespace {
 
@@ -226,6 +235,7 @@ const Part& partFor(const QString& path, const Frame& parent) {
   const QString key = path + QLatin1Char('\n') + QString::fromStdString(parent.file->header);
   if (const auto known = load.parts.find(key); known != load.parts.end()) return known->second;
   load.partFiles << path;
+  // Prepared ahead, unless the scan could not see its name.
   ReadResult read =
       readPrepared(load.files.prepare(path, parent.file->header, parent.file->scanned.maxDepth));
   Part& part = load.parts[key];
