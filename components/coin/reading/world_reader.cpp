@@ -369,13 +369,26 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
   ReadResult result = readPrepared(world);
   currentLoad() = outer;
   result.parts = load.partFiles;
-  if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
-    result.root->unref();
-    result.root = nullptr;
-    result.error = QStringLiteral(
-                       "monde trop grand une fois ses USE et Inline dépliés "
-                       "(plus de %1 millions de nœuds)")
-                       .arg(kMaxNodeInstances / 1'000'000);
+  if (result.root) {
+    const SceneCount count = countScene(result.root);
+    if (count.cycle) {
+      result.error = QStringLiteral("un nœud se contient lui-même");
+    } else if (count.tooDeep) {
+      result.error = QStringLiteral(
+                         "monde trop profond une fois ses PROTO et Inline dépliés "
+                         "(plus de %1 niveaux)")
+                         .arg(kMaxSceneDepth);
+    } else if (count.nodes > kMaxNodeInstances) {
+      result.error = QStringLiteral(
+                         "monde trop grand une fois ses USE et Inline dépliés "
+                         "(plus de %1 millions de nœuds)")
+                         .arg(kMaxNodeInstances / 1'000'000);
+    }
+    if (!result.error.isEmpty()) {
+      // A node that holds itself is never freed: its own reference keeps it.
+      result.root->unref();
+      result.root = nullptr;
+    }
   }
   if (result.root) putFaceNormals(result.root, load.arrays);
   result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));

@@ -142,6 +142,52 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+struct UndrawableCase {
+  const char* name;
+  std::string text;
+  const char* error;
+};
+
+void PrintTo(const UndrawableCase& c, std::ostream* out) { *out << c.name; }
+
+class UndrawableSceneTest : public LoadBoundsTest,
+                            public ::testing::WithParamInterface<UndrawableCase> {};
+
+// Coin makes these scenes from a short text; each traversal of them would never end or would
+// overflow the stack.
+TEST_P(UndrawableSceneTest, IsRefused) {
+  read(write(QStringLiteral("w.wrl"), GetParam().text));
+  EXPECT_EQ(result_.root, nullptr);
+  EXPECT_EQ(result_.error, QString::fromUtf8(GetParam().error));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UndrawableSceneTest,
+    ::testing::Values(
+        UndrawableCase{"a node holding itself",
+                       kHeader + "DEF T Transform { children [ Group { children [ USE T ] } ] }\n",
+                       "un nœud se contient lui-même"},
+        // Each PROTO's body ten Groups deep, holding the PROTO before it: 1200 deep unfolded.
+        UndrawableCase{
+            "prototypes nested deeper than any text",
+            [] {
+              std::string text = kHeader + "PROTO P0 [ ] { Group { } }\n";
+              for (int level = 1; level < 120; ++level) {
+                std::string body = "P" + std::to_string(level - 1) + " { }";
+                for (int i = 0; i < 10; ++i) body = "Group { children [ " + body + " ] }";
+                text += "PROTO P" + std::to_string(level) + " [ ] { " + body + " }\n";
+              }
+              return text + "P119 { }\n";
+            }(),
+            "monde trop profond une fois ses PROTO et Inline dépliés (plus de 1000 niveaux)"}),
+    [](const auto& row) {
+      std::string name = row.param.name;
+      for (char& c : name) {
+        if (c == ' ') c = '_';
+      }
+      return name;
+    });
+
 TEST_F(LoadBoundsTest, NodesOfUnknownTypesNeverClosedAreBlankedToTheEnd) {
   // Each unknown node opens before the next, and none closes; then 16 MB of text.
   std::string text = kHeader;
