@@ -293,7 +293,9 @@ class Scanner {
                                   : Kind::ProtoBody;
       --pendingProto_;
       ++protoOpen_;
-      if (kind == Kind::ProtoBody) protoBodies_.push_back({protoName_, nodes_});
+      if (kind == Kind::ProtoInterface) protoDefinitions_.push_back({protoName_, 0});
+      if (kind == Kind::ProtoBody && !protoDefinitions_.empty())
+        protoDefinitions_.back().nodesBefore = nodes_;
     }
     open_.push_back({node, kind});
     lastWasWord_ = false;
@@ -307,10 +309,10 @@ class Scanner {
       const Kind kind = open_.back().kind;
       open_.pop_back();
       if (kind != Kind::Plain) --protoOpen_;
-      if (kind == Kind::ProtoBody) {
-        const ProtoBody body = protoBodies_.back();
-        protoBodies_.pop_back();
-        protoCosts_[body.name] = std::max<std::uint64_t>(1, nodes_ - body.nodesBefore);
+      if (kind == Kind::ProtoBody && !protoDefinitions_.empty()) {
+        const ProtoDefinition definition = protoDefinitions_.back();
+        protoDefinitions_.pop_back();
+        protoCosts_[definition.name] = std::max<std::uint64_t>(1, nodes_ - definition.nodesBefore);
       }
       if (kind == Kind::ExternInterface) collectUrls(i_ + 1, true);
     }
@@ -323,6 +325,12 @@ class Scanner {
 
   // What a node of type `type` costs, counted against the bound.
   void count(std::string_view type) {
+    // Coin would make the instances of such a PROTO without end.
+    if (std::any_of(protoDefinitions_.begin(), protoDefinitions_.end(),
+                    [type](const ProtoDefinition& open) { return open.name == type; })) {
+      fail("le PROTO « " + std::string(type) + " » s'emploie dans sa propre définition");
+      return;
+    }
     std::uint64_t cost = 1;
     if (const auto proto = protoCosts_.find(type); proto != protoCosts_.end()) {
       cost = proto->second;
@@ -581,9 +589,9 @@ class Scanner {
     std::string_view node;  // the node type of an open brace, empty for the rest
     Kind kind;
   };
-  struct ProtoBody {
+  struct ProtoDefinition {
     std::string_view name;
-    std::uint64_t nodesBefore;
+    std::uint64_t nodesBefore;  // what the nodes before its body cost
   };
   struct Blank {
     std::size_t begin;  // where the blanking starts: the DEF or the type
@@ -608,7 +616,7 @@ class Scanner {
   std::size_t protoLevel_ = 0;  // where they open
   int protoOpen_ = 0;           // open brackets of PROTOs
   std::string_view protoName_;
-  std::vector<ProtoBody> protoBodies_;  // the bodies being read, innermost last
+  std::vector<ProtoDefinition> protoDefinitions_;  // the PROTOs being read, innermost last
   std::map<std::string_view, std::uint64_t, std::less<>> protoCosts_;
   std::string_view lastWord_;
   bool lastWasWord_ = false;

@@ -167,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
         UndrawableCase{"a node holding itself",
                        kHeader + "DEF T Transform { children [ Group { children [ USE T ] } ] }\n",
                        "un nœud se contient lui-même"},
+        // Coin would make its instances without end.
+        UndrawableCase{"a prototype holding itself",
+                       kHeader + "PROTO P [ ] { Group { children [\n P { } ] } }\nP { }\n",
+                       "ligne 3 : le PROTO « P » s'emploie dans sa propre définition"},
         // Each PROTO's body ten Groups deep, holding the PROTO before it: 1200 deep unfolded.
         UndrawableCase{
             "prototypes nested deeper than any text",
