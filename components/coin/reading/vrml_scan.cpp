@@ -232,7 +232,11 @@ class Scanner {
         else
           count(lastWord_);
       }
-      open(lastWasWord_ ? lastWord_ : std::string_view());
+      // The name a node is DEF'd with, while it is read.
+      const bool named = lastWasWord_ && seen(2).kind == Token::Word && seen(2).word == "DEF" &&
+                         seen(1).kind == Token::Word;
+      open(lastWasWord_ ? lastWord_ : std::string_view(),
+           named ? seen(1).word : std::string_view());
       remember(Token::Other);
       ++i_;
     } else if (c == '[') {
@@ -268,6 +272,13 @@ class Scanner {
       return;
     }
     if (blank_) return;
+    // Coin would make a node that holds itself, or stop half-way through it and free it twice.
+    if (seen(1).kind == Token::Word && seen(1).word == "USE" &&
+        std::any_of(open_.begin(), open_.end(),
+                    [this](const Open& node) { return node.name == lastWord_; })) {
+      fail("le nœud « " + std::string(lastWord_) + " » s'emploie dans sa propre définition");
+      return;
+    }
     if (namesProto_) {
       protoNames_.insert(lastWord_);
       protoName_ = lastWord_;
@@ -285,7 +296,7 @@ class Scanner {
 
   enum class Kind { Plain, ProtoInterface, ProtoBody, ExternInterface };
 
-  void open(std::string_view node) {
+  void open(std::string_view node, std::string_view name = {}) {
     Kind kind = Kind::Plain;
     if (pendingProto_ > 0 && open_.size() == protoLevel_ && !blank_) {
       kind = externProto_         ? Kind::ExternInterface
@@ -297,7 +308,7 @@ class Scanner {
       if (kind == Kind::ProtoBody && !protoDefinitions_.empty())
         protoDefinitions_.back().nodesBefore = nodes_;
     }
-    open_.push_back({node, kind});
+    open_.push_back({node, name, kind});
     lastWasWord_ = false;
     result_.maxDepth = std::max(result_.maxDepth, depth_ + 1);
     if (++depth_ > limits_.maxDepth)
@@ -587,6 +598,7 @@ class Scanner {
 
   struct Open {
     std::string_view node;  // the node type of an open brace, empty for the rest
+    std::string_view name;  // the name the node is DEF'd with
     Kind kind;
   };
   struct ProtoDefinition {

@@ -12,6 +12,7 @@
 
 #include "component/test_files.h"
 #include "reading/load_progress.h"
+#include "reading/scene_count.h"
 #include "reading/world_files.h"
 #include "reading/world_reader.h"
 #include "support/qt_printers.h"
@@ -166,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UndrawableCase{"a node holding itself",
                        kHeader + "DEF T Transform { children [ Group { children [ USE T ] } ] }\n",
-                       "un nœud se contient lui-même"},
+                       "ligne 2 : le nœud « T » s'emploie dans sa propre définition"},
+        // Coin stopped at the bracket and freed T while it still held it.
+        UndrawableCase{"a node holding itself cut short",
+                       kHeader + "DEF T Transform { children Group { children USE T ] }\n",
+                       "ligne 2 : le nœud « T » s'emploie dans sa propre définition"},
         // Coin would make its instances without end.
         UndrawableCase{"a prototype holding itself",
                        kHeader + "PROTO P [ ] { Group { children [\n P { } ] } }\nP { }\n",
@@ -191,6 +196,19 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return name;
     });
+
+// A script may make such a scene (addChildren); counting it must end all the same.
+TEST_F(LoadBoundsTest, ASceneHoldingItselfIsCountedToAnEnd) {
+  auto* group = new SoSeparator;
+  group->ref();
+  group->addChild(new SoSeparator);
+  group->addChild(group);
+  EXPECT_TRUE(countScene(group).cycle);
+  group->removeChild(1);
+  EXPECT_FALSE(countScene(group).cycle);
+  EXPECT_EQ(countScene(group).nodes, 2U);
+  group->unref();
+}
 
 TEST_F(LoadBoundsTest, NodesOfUnknownTypesNeverClosedAreBlankedToTheEnd) {
   // Each unknown node opens before the next, and none closes; then 16 MB of text.
