@@ -36,7 +36,7 @@ namespace {
 // A load shorter than this shows no progress: the figure would only flicker.
 constexpr qint64 kQuietLoadMs = 300;
 constexpr int kProgressEveryMs = 100;
-constexpr qint64 kSmallWorldBytes = qint64{256} * 1024;
+constexpr std::size_t kSmallWorldBytes = std::size_t{256} * 1024;
 
 QString shownName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -271,15 +271,14 @@ void CoinControl::load(const QString& source) {
   loadingPath_ = QFileInfo(path).absoluteFilePath();
   const int number = ++loadNumber_;
   // A small world of one file is read at once: its first frame then shows it, and a thread
-  // would only add a frame of the empty view before it.
-  // One with parts is read on, by the thread, from what was read here.
+  // would only add a frame of the empty view before it. Small is judged by its text, once
+  // inflated. One with parts is read on, by the thread, from what was read here.
   WorldFiles files;
-  if (QFileInfo(loadingPath_).size() < kSmallWorldBytes) {
-    const std::shared_ptr<PreparedFile> world = files.prepare(loadingPath_, {}, 0);
-    if (world->scanned.inlineUrls.empty()) {
-      applyLoad(buildWorld(files, world));
-      return;
-    }
+  if (const std::shared_ptr<PreparedFile> world =
+          files.prepareSmallWorld(loadingPath_, kSmallWorldBytes);
+      world && world->scanned.partUrls.empty()) {
+    applyLoad(buildWorld(files, world));
+    return;
   }
   load_ = std::make_unique<WorldLoad>(loadingPath_, std::move(files), container_, [this, number] {
     if (number == loadNumber_ && load_) finishLoad();

@@ -8,6 +8,7 @@
 #include <memory>
 
 class SoSeparator;
+class SoVRMLGroup;
 
 namespace pelorane::coin {
 
@@ -33,5 +34,14 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
 
 // Reads ahead and builds at once.
 ReadResult readWorld(const QString& path);
+
+struct StringScene {
+  SoVRMLGroup* group = nullptr;  // referenced once for the caller; nullptr on failure
+  QString error;                 // on failure, in French, with its line when known
+};
+
+// VRML97 text a script gives (Browser.createVrmlFromString), read as a world's file is: within
+// the same bounds, its long lists taken out and put back. GUI thread only.
+StringScene readVrmlString(const QString& text);
 
 }  // namespace pelorane::coin
