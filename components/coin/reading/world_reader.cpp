@@ -18,7 +18,9 @@
 #include <map>
 #include <vector>
 
+#include "checked_shapes.h"
 #include "drawing/scene_normals.h"
+#include "index_checks.h"
 #include "marked_arrays.h"
 #include "scene_count.h"
 #include "texture_image.h"
@@ -364,6 +366,7 @@ NodeTypes coinNodeTypes() {
 }  // namespace
 
 void installWorldReading() {
+  installCheckedShapes();
   SbImage::addReadImageCB(readImage, nullptr);
   setKnownNodeTypes(coinNodeTypes());
   SoReadError::setHandlerCallback(onReadError, nullptr);
@@ -390,6 +393,7 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
                        "(plus de %1 millions de nœuds)")
                        .arg(kMaxNodeInstances / 1'000'000);
   }
+  if (result.root) checkIndices(result.root, result.warnings);
   if (result.root) putFaceNormals(result.root, load.arrays);
   result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   return result;
