@@ -6,6 +6,8 @@
 #include <limits>
 #include <set>
 
+#include "image_headers.h"
+
 namespace pelorane::coin {
 namespace {
 
@@ -179,6 +181,7 @@ class Scanner {
       protoLevel_ = open_.size();
     }
     if (lastWord_ == "url" && enclosing() == "Inline") collectUrls(i_);
+    if (auto image = images_.afterWord(lastWord_, text_, i_)) fail(*image);
   }
 
   void open(std::string_view node) {
@@ -399,6 +402,7 @@ class Scanner {
   std::size_t historyNext_ = 0;
   bool namesProto_ = false;  // the next word names a PROTO
   std::set<std::string_view, std::less<>> protoNames_;
+  ImageHeaders images_;
   ScannedText result_;
 };
 

@@ -145,6 +145,13 @@ TEST_F(HostileWorldTest, AHugeStringIsRefused) {
               "chaîne trop longue");
 }
 
+TEST_F(HostileWorldTest, APixelTextureClaimingAGiantImageIsRefusedBeforeCoinAllocatesIt) {
+  expectError(
+      write("pixels.wrl", kHeader + "Shape { appearance Appearance { texture PixelTexture {\n"
+                                    "image 32767 32767 4 0xFFFFFFFF } } geometry Box { } }\n"),
+      "ligne 3 : image trop grande (32767 x 32767 pixels");
+}
+
 TEST_F(HostileWorldTest, AGzipBombIsRefused) {
   // Zeros beyond the bound on the inflated size, compressed a thousand times over.
   z_stream stream{};
