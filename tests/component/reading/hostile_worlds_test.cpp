@@ -225,6 +225,37 @@ TEST_F(TextureTest, APngClaimingAGiantSizeIsRefusedBeforeItIsDecoded) {
   EXPECT_TRUE(warning.contains(QStringLiteral("16384 x 16384"))) << qPrintable(warning);
 }
 
+TEST_F(TextureTest, AJpegIsBoundedByTheSizeItsHeaderClaims) {
+  // A few hundred bytes whose frame header claims a size: decoding 65500 x 65500 even at an
+  // eighth of that took a minute and a gigabyte.
+  struct Claim {
+    int side;
+    const char* said;
+  };
+  for (const Claim& claim : {Claim{65500, "trop grande (65500 x 65500) : ignorée"},
+                             Claim{8192, "de 8192 x 8192 réduite à 4096 x 4096"}}) {
+    QFile file(image(QStringLiteral("claim.jpg"), {8, 8}, "JPG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    const char side[] = {static_cast<char>(claim.side >> 8), static_cast<char>(claim.side & 0xFF)};
+    bytes.replace(frame + 5, 2, side, 2).replace(frame + 7, 2, side, 2);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    SbImage read;
+    QString warning;
+    const bool decoded = readTextureImage(file.fileName(), {}, &read, &warning);
+    EXPECT_EQ(decoded, claim.side <= 8192) << claim.side;
+    EXPECT_TRUE(warning.contains(QString::fromUtf8(claim.said))) << qPrintable(warning);
+    SbVec2s size;
+    int components = 0;
+    read.getValue(size, components);
+    EXPECT_LE(static_cast<qint64>(size[0]) * size[1], kMaxDecodedPixels);
+  }
+}
+
 TEST_F(TextureTest, RelativeNamesAreTakenAgainstTheNamingFileNotTheCurrentFolder) {
   QDir(dir_.path()).mkpath(QStringLiteral("world"));
   QDir(dir_.path()).mkpath(QStringLiteral("elsewhere"));
