@@ -19,8 +19,10 @@ namespace {
 // A compressed image far larger than any texture is not one.
 constexpr std::size_t kMaxTextureFileBytes = std::size_t{256} << 20;
 
+// The file `name` stands for; empty for a relative name without a file to be relative to.
 QString located(const QString& name, const QString& namingFile) {
-  if (QFileInfo(name).isAbsolute() || namingFile.isEmpty()) return name;
+  if (QFileInfo(name).isAbsolute()) return name;
+  if (namingFile.isEmpty()) return {};
   return QDir::cleanPath(QFileInfo(namingFile).absoluteDir().filePath(name));
 }
 
@@ -62,6 +64,7 @@ QSize decodedSize(QSize size) {
 bool readTextureImage(const QString& name, const QString& namingFile, SbImage* image,
                       QString* warning, QString* read) {
   const QString path = located(name, namingFile);
+  if (path.isEmpty()) return false;
   QString reason;
   std::optional<std::string> bytes = readRegularFile(path, &reason, nullptr, kMaxTextureFileBytes);
   if (!bytes) return false;

@@ -19,8 +19,9 @@ inline constexpr qint64 kMaxDecodedPixels = qint64{16} << 20;
 inline constexpr qint64 kMaxTexturePixels = qint64{64} << 20;
 
 // Reads `name` into `image`. A relative name is taken against the folder of `namingFile`,
-// never against the current folder. False when the image cannot be read; `warning` tells
-// what was changed or why it failed, when the user should hear of it.
+// never against the current folder (without a naming file it is refused). False when the
+// image cannot be read; `warning` tells what was changed or why it failed, when the user
+// should hear of it.
 // `read`, when given, receives the name of the file read.
 bool readTextureImage(const QString& name, const QString& namingFile, SbImage* image,
                       QString* warning, QString* read = nullptr);

@@ -6,7 +6,9 @@
 
 #include <Inventor/SbImage.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -277,6 +279,84 @@ TEST_F(TextureTest, RelativeNamesAreTakenAgainstTheNamingFileNotTheCurrentFolder
   readTextureImage(QStringLiteral("tex.png"), naming, &read, &warning);
   read.getValue(size, components);
   EXPECT_EQ(size[0], 4);
+}
+
+// A reader that takes any image, as SoQt's does, installed after the world's own.
+SbBool otherReader(const SbString&, SbImage* image, void* calls) {
+  ++*static_cast<int*>(calls);
+  const unsigned char pixel[3] = {0, 0, 255};
+  image->setValue(SbVec2s(1, 1), 3, pixel);
+  return TRUE;
+}
+
+class Texture2Test : public TextureTest {
+ protected:
+  void SetUp() override {
+    QDir(dir_.path()).mkpath(QStringLiteral("world"));
+    SbImage::addReadImageCB(otherReader, &otherCalls_);
+  }
+  void TearDown() override {
+    SbImage::removeReadImageCB(otherReader, &otherCalls_);
+    TextureTest::TearDown();
+  }
+
+  // The size of the image the world's one Texture2 holds once read.
+  SbVec2s texture2Size() {
+    SoSearchAction search;
+    search.setType(SoTexture2::getClassTypeId());
+    search.apply(result_.root);
+    SbVec2s size(-1, -1);
+    int components = 0;
+    if (search.getPath())
+      static_cast<SoTexture2*>(search.getPath()->getTail())->image.getValue(size, components);
+    return size;
+  }
+
+  QString world(const char* file) {
+    return write(QStringLiteral("world/w.wrl"),
+                 std::string("#VRML V1.0 ascii\nSeparator { Texture2 { filename \"") + file +
+                     "\" } Cube { } }\n");
+  }
+
+  int otherCalls_ = 0;
+};
+
+TEST_F(Texture2Test, IsReadByTheWorldsReaderRelativeToItsFile) {
+  image(QStringLiteral("world/tex.png"), {4, 2}, "PNG");
+  ASSERT_NE(read(world("tex.png")).root, nullptr) << qPrintable(result_.error);
+  EXPECT_EQ(texture2Size(), SbVec2s(4, 2));
+  EXPECT_EQ(otherCalls_, 0);
+}
+
+TEST_F(Texture2Test, IsNeverTakenFromTheCurrentFolder) {
+  QDir(dir_.path()).mkpath(QStringLiteral("elsewhere"));
+  image(QStringLiteral("elsewhere/tex.png"), {4, 4}, "PNG");
+  const QString path = world("tex.png");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.filePath(QStringLiteral("elsewhere"))));
+  read(path);
+  QDir::setCurrent(previous);
+  ASSERT_NE(result_.root, nullptr) << qPrintable(result_.error);
+  EXPECT_EQ(texture2Size(), SbVec2s(0, 0));
+  EXPECT_EQ(otherCalls_, 0);
+  EXPECT_TRUE(warned("texture illisible : tex.png")) << qPrintable(result_.warnings.join('\n'));
+}
+
+TEST_F(Texture2Test, ClaimingAGiantSizeIsRefusedBeforeItIsDecoded) {
+  QFile file(image(QStringLiteral("world/giant.jpg"), {8, 8}, "JPG"));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(frame, 0);
+  const char side[] = {static_cast<char>(0xFF), static_cast<char>(0xDC)};
+  bytes.replace(frame + 5, 2, side, 2).replace(frame + 7, 2, side, 2);
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  ASSERT_NE(read(world("giant.jpg")).root, nullptr) << qPrintable(result_.error);
+  EXPECT_EQ(texture2Size(), SbVec2s(0, 0));
+  EXPECT_EQ(otherCalls_, 0);
+  EXPECT_TRUE(warned("trop grande (65500 x 65500)")) << qPrintable(result_.warnings.join('\n'));
 }
 
 }  // namespace
