@@ -164,6 +164,21 @@ TEST_F(WorldLoadingTest, AVrmlOneTextureIsNeverTakenFromTheCurrentFolder) {
   EXPECT_TRUE(warnings.contains("texture illisible : only.png")) << qPrintable(warnings);
 }
 
+TEST_F(WorldLoadingTest, AColourIndexPastTheColoursIsDrawnWithoutTheColours) {
+  // Coin drew past the one colour at the first frame, and the window went with it.
+  const QString world = writeWorld(QStringLiteral("couleurs.wrl"), R"(#VRML V2.0 utf8
+Shape { geometry IndexedFaceSet {
+  coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1]
+  color Color { color [1 0 0] } colorIndex [0 1 900000000 -1] } }
+)");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 1);
+  const QString warnings = control_->property(kDispidWarnings).toStringList().join('\n');
+  EXPECT_TRUE(warnings.contains("couleurs ignorées")) << qPrintable(warnings);
+}
+
 TEST_F(WorldLoadingTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
   writeWorld(QStringLiteral("part.wrl"), "Transform { children Shape { geometry Box {} } }\n");
   const QString world =
