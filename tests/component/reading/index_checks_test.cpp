@@ -102,6 +102,8 @@ struct World {
   bool kept;
 };
 
+void PrintTo(const World& w, std::ostream* out) { *out << w.name; }
+
 class FaultyWorldTest : public IndexChecksTest, public testing::WithParamInterface<World> {};
 
 TEST_P(FaultyWorldTest, EndsInAWarningAndNoReadPastAnArray) {

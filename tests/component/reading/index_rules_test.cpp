@@ -32,6 +32,8 @@ struct RunsCase {
   IndexRuns runs{};  // when sound
 };
 
+void PrintTo(const RunsCase& c, std::ostream* out) { *out << c.name; }
+
 class RunsTest : public testing::TestWithParam<RunsCase> {};
 
 TEST_P(RunsTest, FindsTheFirstFaultOrCountsTheRuns) {
@@ -76,6 +78,8 @@ struct UseCase {
   std::optional<IndexFault> fault;
   std::optional<IndexFault> expected;
 };
+
+void PrintTo(const UseCase& c, std::ostream* out) { *out << c.name; }
 
 class UseTest : public testing::TestWithParam<UseCase> {};
 
