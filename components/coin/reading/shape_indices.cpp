@@ -1,6 +1,7 @@
 #include "shape_indices.h"
 
 #include <Inventor/actions/SoAction.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/elements/SoCoordinateElement.h>
 #include <Inventor/elements/SoLazyElement.h>
 #include <Inventor/elements/SoMaterialBindingElement.h>
@@ -29,8 +30,8 @@ bool enabled(const SoState* state) {
 }
 
 // Explicit texture coordinates on the units that are textured: the fewest of them, or -1 when
-// no textured unit reads explicit ones.
-std::int32_t texturedCoordinates(SoState* state) {
+// no textured unit reads explicit ones. `firstUnit`, when not negative, is what unit 0 has.
+std::int32_t texturedCoordinates(SoState* state, std::int32_t firstUnit = -1) {
   if (!enabled<SoMultiTextureEnabledElement>(state) ||
       !enabled<SoMultiTextureCoordinateElement>(state))
     return -1;
@@ -40,10 +41,13 @@ std::int32_t texturedCoordinates(SoState* state) {
       SoMultiTextureCoordinateElement::getInstance(state);
   std::int32_t fewest = -1;
   for (int unit = 0; units && unit <= last; ++unit) {
-    if (!units[unit] || coords->getType(unit) != SoMultiTextureCoordinateElement::EXPLICIT)
-      continue;
-    const std::int32_t n = coords->getNum(unit);
-    fewest = fewest < 0 ? n : std::min(fewest, n);
+    if (!units[unit]) continue;
+    std::int32_t n = -1;
+    if (unit == 0 && firstUnit >= 0)
+      n = firstUnit;
+    else if (coords->getType(unit) == SoMultiTextureCoordinateElement::EXPLICIT)
+      n = coords->getNum(unit);
+    if (n >= 0) fewest = fewest < 0 ? n : std::min(fewest, n);
   }
   return fewest;
 }
@@ -62,7 +66,22 @@ void readState(SoState* state, ShapeInputs& inputs) {
     inputs.normalBinding = SoNormalBindingElement::get(state);
   if (enabled<SoTextureCoordinateBindingElement>(state))
     inputs.texCoordBinding = SoTextureCoordinateBindingElement::get(state);
-  inputs.texCoords = texturedCoordinates(state);
+}
+
+// What a vertexProperty puts in place of the state's arrays, as it does when the shape applies
+// it: each of its arrays that is not empty, with its binding.
+void applyProperties(const SoVertexProperty& properties, SoState* state, ShapeInputs& inputs) {
+  if (properties.vertex.getNum() > 0) inputs.coords = properties.vertex.getNum();
+  if (properties.normal.getNum() > 0) {
+    inputs.normals = properties.normal.getNum();
+    inputs.normalBinding = properties.normalBinding.getValue();
+  }
+  if (properties.orderedRGBA.getNum() > 0) {
+    inputs.materials = properties.orderedRGBA.getNum();
+    if (inputs.rendering) inputs.materialBinding = properties.materialBinding.getValue();
+  }
+  const int texCoords = std::max(properties.texCoord.getNum(), properties.texCoord3.getNum());
+  inputs.texCoords = texturedCoordinates(state, texCoords > 0 ? texCoords : -1);
 }
 
 }  // namespace
@@ -73,6 +92,7 @@ ShapeInputs shapeInputs(SoNode* shape, SoAction* action, bool drawn) {
   ShapeInputs inputs;
   inputs.nodeId = shape->getNodeId();
   inputs.rendering = drawn;
+  inputs.bounding = action->isOfType(SoGetBoundingBoxAction::getClassTypeId());
   SoState* state = action->getState();
   if (!state) return inputs;
   if (!readsState(shape)) {
@@ -87,11 +107,12 @@ ShapeInputs shapeInputs(SoNode* shape, SoAction* action, bool drawn) {
     inputs.vertexPropertyWrong = true;
     return inputs;
   }
-  // The shape applies its vertexProperty the same way before it reads the state.
-  state->push();
-  if (properties) properties->doAction(action);
   readState(state, inputs);
-  state->pop();
+  if (properties) {
+    applyProperties(*static_cast<SoVertexProperty*>(properties), state, inputs);
+  } else {
+    inputs.texCoords = texturedCoordinates(state);
+  }
   return inputs;
 }
 

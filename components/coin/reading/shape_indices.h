@@ -18,6 +18,7 @@ namespace pelorane::coin {
 struct ShapeInputs {
   std::uint32_t nodeId = 0;  // changes with any field of the shape or of a node in one
   bool rendering = false;    // only a frame reads colours and materials
+  bool bounding = false;     // bounds are taken without cutting curves into lines
   bool vertexPropertyWrong = false;
   // What the state holds for the shape, once its vertexProperty is applied; -1 when the
   // traversal keeps no such element.

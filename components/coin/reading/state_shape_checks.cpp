@@ -272,6 +272,15 @@ std::optional<ShapeFault> checkSurface(Surface& surface, const SoMFInt32* coordI
   return checkControlPoints(s * t, texCoordIndex, inputs.texCoords, kInventorTexCoords);
 }
 
+// Outside a frame Coin cuts a NURBS curve or surface into lines or triangles in an OpenGL context
+// of its own, which it makes on the X display and dies making without one: the thumbnailer and
+// the checker have none.
+bool cutInOwnContext(const SoNode& node, const ShapeInputs& inputs) {
+  const bool nurbs = is<SoNurbsCurve>(&node) || is<SoIndexedNurbsCurve>(&node) ||
+                     is<SoNurbsSurface>(&node) || is<SoIndexedNurbsSurface>(&node);
+  return nurbs && !inputs.rendering && !inputs.bounding && qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
 }  // namespace
 
 bool readsState(const SoNode* shape) {
@@ -283,6 +292,7 @@ std::optional<ShapeFault> checkStateShape(SoNode& node, const ShapeInputs& input
   if (inputs.vertexPropertyWrong)
     return wrongNode("vertexProperty", "VertexProperty", ShapePart::Other);
   if (inputs.coords < 0) return quiet();  // no point in this traversal
+  if (cutInOwnContext(node, inputs)) return quiet();
   if (is<SoIndexedShape>(&node))
     return checkIndexedShape(static_cast<SoIndexedShape&>(node), inputs);
   if (is<SoNonIndexedShape>(&node))

@@ -248,11 +248,34 @@ INSTANTIATE_TEST_SUITE_P(
               kInventor + "Separator { IndexedFaceSet { vertexProperty Cube { }\n"
                           "coordIndex [0 0 0 -1] } }\n",
               "« vertexProperty » ne tient pas un nœud VertexProperty", false},
+        // Found by fuzzing: applying the vertexProperty to take its counts set materials in
+        // actions that keep none.
+        World{"VertexPropertyWithColours",
+              kInventor + "Separator { IndexedFaceSet { vertexProperty VertexProperty {\n"
+                          "vertex [0 0 0, 1 0 0, 0 1 0] orderedRGBA [0xff0000ff] }\n"
+                          "coordIndex [0 1 2 -1] } }\n",
+              "", true},
         World{"NurbsCurveWithoutEnoughKnots",
               kInventor + "Separator { Coordinate3 { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] }\n"
                           "NurbsCurve { numControlPoints 4 knotVector [0 0 1 1] } }\n",
               "« knotVector » : 4 nœuds pour 4 points de contrôle", false}),
     testing_support::RowName());
+
+// Found by fuzzing: outside a frame Coin cuts a NURBS curve in an OpenGL context it makes on the
+// X display, and dies without one. Without a display the curve is bounded, not picked.
+TEST_F(IndexChecksTest, ANurbsCurveIsNotCutOutsideAFrameWithoutADisplay) {
+  const QByteArray display = qgetenv("DISPLAY");
+  qunsetenv("DISPLAY");
+  ASSERT_NE(read(kInventor + "Separator { Coordinate3 { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] }\n"
+                             "NurbsCurve { numControlPoints 4 knotVector [0 0 0 0 1 1 1 1] } }\n")
+                .root,
+            nullptr);
+  const Traversed traversed = traverse(result_.root);
+  if (!display.isEmpty()) qputenv("DISPLAY", display);
+  EXPECT_TRUE(traversed.bounded);
+  EXPECT_EQ(traversed.primitives, 0);
+  EXPECT_TRUE(result_.warnings.isEmpty()) << qPrintable(result_.warnings.join('\n'));
+}
 
 std::string written(SoNode* node) {
   SoOutput output;
