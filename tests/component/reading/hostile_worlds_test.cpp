@@ -154,6 +154,13 @@ TEST_F(HostileWorldTest, APixelTextureClaimingAGiantImageIsRefusedBeforeCoinAllo
       "ligne 3 : image trop grande (32767 x 32767 pixels");
 }
 
+TEST_F(HostileWorldTest, ABinaryInventorFileIsRefused) {
+  // Its images, strings and nesting are out of the scan's sight: a Texture2 of 32767 x 32767.
+  std::string text = "#Inventor V2.1 binary\n";
+  text += std::string("\0\0\0\x08Texture2\0\0\0\x05image\0\0\0\x7f\xff\0\0\x7f\xff", 30);
+  expectError(write("binary.iv", text), "ligne 1 : fichier Inventor binaire");
+}
+
 TEST_F(HostileWorldTest, AGzipBombIsRefused) {
   // Zeros beyond the bound on the inflated size, compressed a thousand times over.
   z_stream stream{};
