@@ -89,9 +89,11 @@ struct Gated {
 };
 
 // A subclass of Coin's shape `Base` that asks its gate first. It keeps Coin's name in files and
-// in warnings, and Coin creates it in Base's place.
+// in warnings, and Coin creates it in Base's place. A macro as Coin's own are: each class needs
+// the type system's statics under its own name. Its arguments name classes, which parentheses
+// would break.
 #define PELORANE_CHECKED_SHAPE(Checked, Base)                                               \
-  class Checked : public Base, public Gated {                                               \
+  class Checked : public Base, public Gated { /* NOLINT(bugprone-macro-parentheses) */      \
     SO_NODE_HEADER(Checked);                                                                \
                                                                                             \
    public:                                                                                  \

@@ -87,7 +87,10 @@ void dropArray(SoNode* shape, ShapePart part) {
 void repair(SoNode* shape, QStringList& warnings) {
   for (int attempt = 0; attempt < kMaxRepairs; ++attempt) {
     const std::optional<ShapeFault> fault = checkShape(shape, drawnInputs(shape));
-    if (!fault || fault->quiet || fault->part == ShapePart::Points) return;
+    if (!fault || fault->quiet) return;
+    if (fault->part != ShapePart::Colors && fault->part != ShapePart::Normals &&
+        fault->part != ShapePart::TexCoords)
+      return;  // the points: the shape is left out as it meets a traversal
     if (fault->part == ShapePart::Colors && lengthenGridColors(shape)) continue;
     dropArray(shape, fault->part);
     warnings << QStringLiteral("%1 : %2 (%3)")
