@@ -49,13 +49,14 @@ ShapeReport& report() {
 // Named, not anonymous: Coin's macros define functions each class may not use.
 namespace checked {
 
-// A shape's verdicts, one for drawing and one for the other actions, each kept while its
-// inputs stay the same.
+// A shape's verdicts, one for drawing, one for bounding and one for the other actions (a frame,
+// the viewer's bounds and a pick may all meet it between two changes), each kept while its inputs
+// stay the same.
 class ShapeGate {
  public:
   bool allows(SoNode* shape, SoAction* action, bool drawn) {
     const ShapeInputs inputs = shapeInputs(shape, action, drawn);
-    Verdict& verdict = verdicts_[inputs.rendering ? 1 : 0];
+    Verdict& verdict = verdicts_[inputs.rendering ? 2 : inputs.bounding ? 1 : 0];
     if (!verdict.known || !(verdict.inputs == inputs)) {
       const std::optional<ShapeFault> fault = checkShape(shape, inputs);
       verdict = {inputs, fault.has_value(), true};
@@ -78,7 +79,7 @@ class ShapeGate {
     if (report()) report()(QStringLiteral("%1 ignoré : %2").arg(shapeName(shape), reason));
   }
 
-  std::array<Verdict, 2> verdicts_{};
+  std::array<Verdict, 3> verdicts_{};
   QString told_;
   int reports_ = 0;
 };

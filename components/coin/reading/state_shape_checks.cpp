@@ -273,12 +273,13 @@ std::optional<ShapeFault> checkSurface(Surface& surface, const SoMFInt32* coordI
 }
 
 // Outside a frame Coin cuts a NURBS curve or surface into lines or triangles in an OpenGL context
-// of its own, which it makes on the X display and dies making without one: the thumbnailer and
-// the checker have none.
+// of its own, which it makes on the X display: without one it dies making it (the thumbnailer,
+// the checker), and where the display will not give it one (a virtual X server) Xlib ends the
+// program. Such a shape is drawn and bounded, never cut outside a frame.
 bool cutInOwnContext(const SoNode& node, const ShapeInputs& inputs) {
   const bool nurbs = is<SoNurbsCurve>(&node) || is<SoIndexedNurbsCurve>(&node) ||
                      is<SoNurbsSurface>(&node) || is<SoIndexedNurbsSurface>(&node);
-  return nurbs && !inputs.rendering && !inputs.bounding && qEnvironmentVariableIsEmpty("DISPLAY");
+  return nurbs && !inputs.rendering && !inputs.bounding;
 }
 
 }  // namespace

@@ -262,16 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing_support::RowName());
 
 // Found by fuzzing: outside a frame Coin cuts a NURBS curve in an OpenGL context it makes on the
-// X display, and dies without one. Without a display the curve is bounded, not picked.
-TEST_F(IndexChecksTest, ANurbsCurveIsNotCutOutsideAFrameWithoutADisplay) {
-  const QByteArray display = qgetenv("DISPLAY");
-  qunsetenv("DISPLAY");
+// X display, and dies without one, or ends the program where the display refuses it one. The
+// curve is bounded, never picked nor cut into primitives.
+TEST_F(IndexChecksTest, ANurbsCurveIsNeverCutOutsideAFrame) {
   ASSERT_NE(read(kInventor + "Separator { Coordinate3 { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] }\n"
                              "NurbsCurve { numControlPoints 4 knotVector [0 0 0 0 1 1 1 1] } }\n")
                 .root,
             nullptr);
   const Traversed traversed = traverse(result_.root);
-  if (!display.isEmpty()) qputenv("DISPLAY", display);
   EXPECT_TRUE(traversed.bounded);
   EXPECT_EQ(traversed.primitives, 0);
   EXPECT_TRUE(result_.warnings.isEmpty()) << qPrintable(result_.warnings.join('\n'));
