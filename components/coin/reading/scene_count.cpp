@@ -21,6 +21,10 @@ class Counter {
   SceneCount count(SoNode* node) {
     if (!node) return {};
     if (const auto known = counted_.find(node); known != counted_.end()) return known->second;
+    // A node met again while its own count is under way holds itself (DEF A Group { USE A }):
+    // it unfolds without end.
+    constexpr auto kEndless = std::numeric_limits<std::uint64_t>::max();
+    counted_.emplace(node, SceneCount{kEndless, kEndless});
     SceneCount total{1, node->isOfType(SoShape::getClassTypeId()) ? 1U : 0U};
     if (const SoChildList* children = node->getChildren()) {
       for (int i = 0; i < children->getLength(); ++i) {
@@ -29,7 +33,7 @@ class Counter {
         total.shapes = saturated(total.shapes, child.shapes);
       }
     }
-    counted_.emplace(node, total);
+    counted_[node] = total;
     return total;
   }
 

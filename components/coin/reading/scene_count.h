@@ -1,6 +1,7 @@
 // How large a scene is as Coin's actions traverse it: a node used N times counts N times. Each
 // distinct node is visited once, so a scene that shares nodes deeply (USE of USE, the same
-// Inline named many times) is counted in time linear in its distinct nodes.
+// Inline named many times) is counted in time linear in its distinct nodes. A node that holds
+// itself counts as many as the counts can say.
 #pragma once
 
 #include <cstdint>

@@ -132,6 +132,17 @@ TEST_F(HostileWorldTest, SharedNodesDoublingAtEachLevelAreBounded) {
   expectError(write("dag.wrl", text), "trop grand");
 }
 
+TEST_F(HostileWorldTest, ANodeHoldingItselfIsRefused) {
+  // Coin takes a USE of a node its own DEF has not closed for the node: every traversal of the
+  // scene then went round without end, and the reading's own count first.
+  for (const char* text : {"#VRML V2.0 utf8\nDEF A Group { children [ Shape { geometry Box { } }\n"
+                           "Transform { children USE A } ] }\n",
+                           "#VRML V1.0 ascii\nDEF A Separator { Cube { } USE A }\n",
+                           "#Inventor V2.1 ascii\nDEF A Separator { Separator { USE A } }\n"}) {
+    expectError(write("cycle.wrl", text), "monde trop grand une fois ses USE et Inline dépliés");
+  }
+}
+
 TEST_F(HostileWorldTest, ManyUnknownNodeTypesAreSkippedTogether) {
   std::string text = kHeader;
   for (int i = 0; i < 400; ++i) text += "Unknown" + std::to_string(i) + " { a 1 }\n";
