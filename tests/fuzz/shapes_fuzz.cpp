@@ -30,6 +30,7 @@
 
 #include "reading/checked_shapes.h"
 #include "reading/index_checks.h"
+#include "reading/scene_count.h"
 #include "reading/vrml_scan.h"
 
 namespace {
@@ -37,6 +38,8 @@ namespace {
 using pelorane::coin::NodeTypes;
 
 const SbViewportRegion kViewport(64, 64);
+// The reader's bound on the scene unfolded.
+constexpr std::uint64_t kMaxNodes = 5'000'000;
 
 void quiet(const SoError*, void*) {}
 
@@ -126,6 +129,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SoSeparator* root = SoDB::readAll(&input);
   if (!root) return 0;
   root->ref();
+  // As the reader does: a scene too large unfolded, or holding itself, is refused.
+  if (pelorane::coin::countScene(root).nodes > kMaxNodes) {
+    root->unref();
+    return 0;
+  }
   QStringList warnings;
   pelorane::coin::checkIndices(root, warnings);
   SoGetBoundingBoxAction bounds(kViewport);
