@@ -8,6 +8,8 @@
 #include <limits>
 #include <set>
 
+#include "image_headers.h"
+
 namespace pelorane::coin {
 namespace {
 
@@ -292,6 +294,7 @@ class Scanner {
       protoLevel_ = open_.size();
     }
     if (lastWord_ == "url" && enclosing() == "Inline") collectUrls(i_, false);
+    if (auto image = images_.afterWord(lastWord_, text_, i_)) fail(*image);
   }
 
   enum class Kind { Plain, ProtoInterface, ProtoBody, ExternInterface };
@@ -642,6 +645,7 @@ class Scanner {
   std::size_t nextClose_ = 0;
   std::vector<std::size_t> markers_;  // where each marker starts in the text made
   std::vector<bool> written_;         // the signatures the text writes, once one is seen
+  ImageHeaders images_;
   ScannedText result_;
 };
 

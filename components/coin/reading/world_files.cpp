@@ -125,6 +125,11 @@ void WorldFiles::scanInto(PreparedFile& file, std::string text, const std::strin
   bytes_ += text.size();
   if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
   file.header = headerOf(text);
+  // Coin reads a binary file's images, strings and nesting where the scan cannot see them.
+  if (file.header.rfind("#Inventor", 0) == 0 && file.header.find("binary") != std::string::npos) {
+    file.error = QStringLiteral("ligne 1 : fichier Inventor binaire, non pris en charge");
+    return;
+  }
   if (!hasKnownHeader(text)) {
     if (inheritedHeader.empty()) {
       file.error = QStringLiteral("ligne 1 : en-tête VRML absent");

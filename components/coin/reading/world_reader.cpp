@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "drawing/bindables.h"
+#include "checked_shapes.h"
 #include "drawing/scene_normals.h"
+#include "index_checks.h"
 #include "marked_arrays.h"
 #include "node_types.h"
 #include "scene_count.h"
@@ -321,20 +323,28 @@ SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*
   return nullptr;
 }
 
-// Reads an image for Coin; false leaves Coin to say it could not.
-bool readImageFor(const QString& given, SbImage* image) {
+// Reads an image for Coin; false leaves Coin to say it could not, unless `sayWhy`. Outside
+// the reading of a file (an image read again later) a relative name has no file to be
+// relative to, and is not read.
+bool readImageFor(const QString& given, SbImage* image, bool sayWhy) {
   const QString base = frames().empty() ? QString() : frames().back()->file->path;
   QString warning;
   QString path;
   const bool read = readTextureImage(given, base, image, &warning, &path);
+  if (!read && sayWhy && warning.isEmpty())
+    warning = QStringLiteral("texture illisible : %1").arg(QFileInfo(given).fileName());
   if (!warning.isEmpty() && !frames().empty()) frames().back()->warnings << warning;
   if (read && currentLoad()) currentLoad()->partFiles << path;
   return read;
 }
 
-// Images of VRML 1.0 and Inventor textures.
+// Images of VRML 1.0 and Inventor textures, and of any other node Coin reads one for. This
+// reader is installed before SoQt's and answers for every file, read or not: none is left to a
+// reader without bounds, nor found in the current folder.
 SbBool readImage(const SbString& name, SbImage* image, void*) {
-  return readImageFor(QString::fromLocal8Bit(name.getString()), image) ? TRUE : FALSE;
+  if (!readImageFor(QString::fromLocal8Bit(name.getString()), image, true))
+    image->setValue(SbVec2s(0, 0), 0, nullptr);
+  return TRUE;
 }
 
 // VRML97 textures: Coin would have found the file itself, the current folder first, and read
@@ -344,7 +354,7 @@ SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
   const QString given =
       QString::fromLocal8Bit(node->url.getNum() > 0 ? node->url[0].getString() : found.getString());
   SbImage image;
-  if (!readImageFor(given, &image)) return FALSE;
+  if (!readImageFor(given, &image, false)) return FALSE;
   node->setImage(image);
   return TRUE;
 }
@@ -354,6 +364,7 @@ SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
 void installWorldReading() {
   // Read Backgrounds and Fogs act only when bound.
   installBindableNodes();
+  installCheckedShapes();
   SbImage::addReadImageCB(readImage, nullptr);
   installNodeTypes();
   SoReadError::setHandlerCallback(onReadError, nullptr);
@@ -393,6 +404,7 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
       result.root = nullptr;
     }
   }
+  if (result.root) checkIndices(result.root, result.warnings);
   if (result.root) putFaceNormals(result.root, load.arrays);
   result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   return result;
