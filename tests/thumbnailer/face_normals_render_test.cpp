@@ -21,8 +21,6 @@
 
 namespace {
 
-using pelorane::coin::SceneArrays;
-
 constexpr int kSize = 200;
 constexpr int kGrid = 48;  // 47 x 47 faces: over the size at which normals are put in
 
@@ -117,8 +115,7 @@ TEST_P(SameLookTest, DrawsWhatCoinsOwnNormalsDraw) {
   SoSeparator* coins = read(text);
   SoSeparator* ours = read(text);
   ASSERT_TRUE(coins && ours);
-  SceneArrays kept;
-  pelorane::coin::putFaceNormals(ours, kept);
+  pelorane::coin::putFaceNormals(ours);
   SoVRMLIndexedFaceSet* set = faceSet(ours);
   ASSERT_NE(set, nullptr);
   ASSERT_NE(set->normal.getValue(), nullptr) << "the set was given no normals";

@@ -38,27 +38,32 @@ SoVRMLCoordinate* fixedPoints(SoVRMLIndexedFaceSet* set) {
   return points;
 }
 
-void putNormals(SoVRMLIndexedFaceSet* set, const SoVRMLCoordinate& points, SceneArrays& kept) {
+// The normals go into fields of Coin's own making: Coin frees and reallocates a field's values
+// as its own when the field is later set to fewer or more values.
+void putNormals(SoVRMLIndexedFaceSet* set, const SoVRMLCoordinate& points) {
   const auto* xyz = reinterpret_cast<const float*>(points.point.getValues(0));
-  auto normals = computeFaceNormals(
+  auto made = computeFaceNormals(
       {xyz, static_cast<std::size_t>(points.point.getNum()) * 3},
       {set->coordIndex.getValues(0), static_cast<std::size_t>(set->coordIndex.getNum())},
       set->creaseAngle.getValue(), set->ccw.getValue());
-  if (!normals) return;
-  auto made = std::make_shared<const FaceNormals>(std::move(*normals));
+  if (!made) return;
   auto* normal = new SoVRMLNormal;
-  normal->vector.setValuesPointer(static_cast<int>(made->normals.size()),
-                                  reinterpret_cast<const float*>(made->normals.data()));
+  normal->vector.setNum(static_cast<int>(made->normals.size()));
+  SbVec3f* vectors = normal->vector.startEditing();
+  for (const Vec3& n : made->normals) (vectors++)->setValue(n.x, n.y, n.z);
+  normal->vector.finishEditing();
   if (made->binding == FaceNormals::Binding::PerFace) set->normalPerVertex.setValue(FALSE);
-  if (made->binding == FaceNormals::Binding::PerCorner)
-    set->normalIndex.setValuesPointer(static_cast<int>(made->index.size()), made->index.data());
+  if (made->binding == FaceNormals::Binding::PerCorner) {
+    set->normalIndex.setNum(static_cast<int>(made->index.size()));
+    std::copy(made->index.begin(), made->index.end(), set->normalIndex.startEditing());
+    set->normalIndex.finishEditing();
+  }
   set->normal.setValue(normal);
-  kept.push_back(std::move(made));
 }
 
 }  // namespace
 
-void putFaceNormals(SoNode* root, SceneArrays& kept) {
+void putFaceNormals(SoNode* root) {
   std::vector<SoVRMLIndexedFaceSet*> sets;
   bool hasScript = false;
   walkScene(root, [&](SoNode* node) {
@@ -69,7 +74,7 @@ void putFaceNormals(SoNode* root, SceneArrays& kept) {
   // A script may reach any node through the fields it is given.
   if (hasScript) return;
   for (SoVRMLIndexedFaceSet* set : sets)
-    if (const SoVRMLCoordinate* points = fixedPoints(set)) putNormals(set, *points, kept);
+    if (const SoVRMLCoordinate* points = fixedPoints(set)) putNormals(set, *points);
 }
 
 }  // namespace pelorane::coin

@@ -390,7 +390,7 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
                        "(plus de %1 millions de nœuds)")
                        .arg(kMaxNodeInstances / 1'000'000);
   }
-  if (result.root) putFaceNormals(result.root, load.arrays);
+  if (result.root) putFaceNormals(result.root);
   result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   return result;
 }

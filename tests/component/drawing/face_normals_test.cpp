@@ -7,6 +7,7 @@
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/VRMLnodes/SoVRMLIndexedFaceSet.h>
+#include <Inventor/VRMLnodes/SoVRMLNormal.h>
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -103,11 +104,12 @@ TEST(FaceNormalsTest, APointUnderTooManyFacesIsLeftToCoin) {
   EXPECT_TRUE(computeFaceNormals(points, faces, 0.0F, true));  // no smoothing, no limit
 }
 
-// A world holding one face set large enough to be given normals, under `before` and `after`.
+// A world holding one face set large enough to be given normals, with `after` behind it.
 std::string world(const std::string& setDef, const std::string& coordDef, const std::string& after,
-                  int cells = 40) {
+                  int cells = 40, const std::string& creaseAngle = "1") {
   std::string text = "#VRML V2.0 utf8\nDEF T Transform { children Shape { geometry " + setDef +
-                     " IndexedFaceSet { creaseAngle 1 coord " + coordDef + " Coordinate { point [";
+                     " IndexedFaceSet { creaseAngle " + creaseAngle + " coord " + coordDef +
+                     " Coordinate { point [";
   for (int row = 0; row <= cells; ++row)
     for (int column = 0; column <= cells; ++column)
       text += std::to_string(column) + " " + std::to_string(row) + " " +
@@ -133,24 +135,32 @@ class WhichSetsTest : public testing::TestWithParam<Candidate> {
   static void SetUpTestSuite() { SoDB::init(); }
 };
 
-TEST_P(WhichSetsTest, OnlySetsNothingCanChangeAreGivenNormals) {
-  const std::string& text = GetParam().text;
+SoSeparator* read(const std::string& text) {
   SoInput input;
   input.setBuffer(text.data(), text.size());
   SoSeparator* root = SoDB::readAll(&input);
-  ASSERT_NE(root, nullptr);
-  root->ref();
+  if (root) root->ref();
+  return root;
+}
+
+SoVRMLIndexedFaceSet* firstSet(SoNode* root) {
   SoSearchAction search;
   search.setType(SoVRMLShape::getClassTypeId());
   search.apply(root);
-  ASSERT_NE(search.getPath(), nullptr);
-  const auto* set = static_cast<SoVRMLIndexedFaceSet*>(
-      static_cast<SoVRMLShape*>(search.getPath()->getTail())->geometry.getValue());
+  return search.getPath()
+             ? static_cast<SoVRMLIndexedFaceSet*>(
+                   static_cast<SoVRMLShape*>(search.getPath()->getTail())->geometry.getValue())
+             : nullptr;
+}
+
+TEST_P(WhichSetsTest, OnlySetsNothingCanChangeAreGivenNormals) {
+  SoSeparator* root = read(GetParam().text);
+  ASSERT_NE(root, nullptr);
+  const SoVRMLIndexedFaceSet* set = firstSet(root);
+  ASSERT_NE(set, nullptr);
   const SoNode* before = set->normal.getValue();
-  SceneArrays kept;
-  putFaceNormals(root, kept);
+  putFaceNormals(root);
   EXPECT_EQ(set->normal.getValue() != before, GetParam().given);
-  EXPECT_EQ(!kept.empty(), GetParam().given);
   root->unref();
 }
 
@@ -174,6 +184,56 @@ INSTANTIATE_TEST_SUITE_P(
                 .insert(world("", "", "").find("creaseAngle"), "normal Normal { vector [0 0 1] } "),
             false}),
     [](const testing::TestParamInfo<Candidate>& row) { return std::string(row.param.name); });
+
+// The normals a set is given are Coin's to change as its own: set later to fewer or more values,
+// the field's values are freed and made again by Coin, then the scene goes.
+struct Change {
+  const char* name;
+  const char* creaseAngle;  // 0: one normal a face; 3: one a point; 0.3: one a corner
+  bool indexed;             // the set gets a normalIndex, one normal a corner
+  bool inIndex;             // the field changed is normalIndex rather than the normals
+  int count;                // its number of values after the change
+};
+
+class ChangedLaterTest : public testing::TestWithParam<Change> {
+ protected:
+  static void SetUpTestSuite() { SoDB::init(); }
+};
+
+TEST_P(ChangedLaterTest, TheFieldsGivenAreCoinsToResize) {
+  const Change& change = GetParam();
+  SoSeparator* root = read(world("", "", "", 40, change.creaseAngle));
+  ASSERT_NE(root, nullptr);
+  SoVRMLIndexedFaceSet* set = firstSet(root);
+  ASSERT_NE(set, nullptr);
+  putFaceNormals(root);
+  auto* normal = static_cast<SoVRMLNormal*>(set->normal.getValue());
+  ASSERT_NE(normal, nullptr);
+  ASSERT_EQ(set->normalIndex.getNum() > 0, change.indexed);
+  const SbVec3f firstNormal = normal->vector[0];
+  const std::int32_t firstIndex = change.inIndex ? set->normalIndex[0] : 0;
+  if (change.inIndex)
+    set->normalIndex.setNum(change.count);
+  else
+    normal->vector.setNum(change.count);
+  EXPECT_EQ(change.inIndex ? set->normalIndex.getNum() : normal->vector.getNum(), change.count);
+  EXPECT_EQ(normal->vector[0], firstNormal);
+  if (change.inIndex) {
+    EXPECT_EQ(set->normalIndex[0], firstIndex);
+  }
+  root->unref();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, ChangedLaterTest,
+                         testing::Values(Change{"FewerFaceNormals", "0", false, false, 3},
+                                         Change{"MoreFaceNormals", "0", false, false, 10000},
+                                         Change{"FewerPointNormals", "3", false, false, 3},
+                                         Change{"FewerCornerNormals", "0.3", true, false, 3},
+                                         Change{"FewerNormalIndices", "0.3", true, true, 3},
+                                         Change{"MoreNormalIndices", "0.3", true, true, 20000}),
+                         [](const testing::TestParamInfo<Change>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
 }  // namespace pelorane::coin
