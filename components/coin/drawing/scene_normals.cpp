@@ -38,27 +38,45 @@ SoVRMLCoordinate* fixedPoints(SoVRMLIndexedFaceSet* set) {
   return points;
 }
 
-// The normals go into fields of Coin's own making: Coin frees and reallocates a field's values
-// as its own when the field is later set to fewer or more values.
+// The normals are written into fields of Coin's own making, which Coin frees and reallocates
+// as its own when they are later set to fewer or more values.
+class FieldsOut final : public NormalsOut {
+ public:
+  FieldsOut(SoVRMLIndexedFaceSet& set, SoVRMLNormal& normal) : set_(set), normal_(normal) {}
+  std::span<Vec3> normals(NormalBinding binding, std::size_t count) override {
+    if (binding == NormalBinding::PerFace) set_.normalPerVertex.setValue(FALSE);
+    normal_.vector.setNum(static_cast<int>(count));
+    return {reinterpret_cast<Vec3*>(normal_.vector.startEditing()), count};
+  }
+  std::span<std::int32_t> index(std::size_t count) override {
+    set_.normalIndex.setNum(static_cast<int>(count));
+    indexed_ = true;
+    return {set_.normalIndex.startEditing(), count};
+  }
+  // Once the normals are written: the set takes them.
+  void finish() {
+    normal_.vector.finishEditing();
+    if (indexed_) set_.normalIndex.finishEditing();
+    set_.normal.setValue(&normal_);
+  }
+
+ private:
+  SoVRMLIndexedFaceSet& set_;
+  SoVRMLNormal& normal_;
+  bool indexed_ = false;
+};
+
 void putNormals(SoVRMLIndexedFaceSet* set, const SoVRMLCoordinate& points) {
   const auto* xyz = reinterpret_cast<const float*>(points.point.getValues(0));
-  auto made = computeFaceNormals(
-      {xyz, static_cast<std::size_t>(points.point.getNum()) * 3},
-      {set->coordIndex.getValues(0), static_cast<std::size_t>(set->coordIndex.getNum())},
-      set->creaseAngle.getValue(), set->ccw.getValue());
-  if (!made) return;
   auto* normal = new SoVRMLNormal;
-  normal->vector.setNum(static_cast<int>(made->normals.size()));
-  SbVec3f* vectors = normal->vector.startEditing();
-  for (const Vec3& n : made->normals) (vectors++)->setValue(n.x, n.y, n.z);
-  normal->vector.finishEditing();
-  if (made->binding == FaceNormals::Binding::PerFace) set->normalPerVertex.setValue(FALSE);
-  if (made->binding == FaceNormals::Binding::PerCorner) {
-    set->normalIndex.setNum(static_cast<int>(made->index.size()));
-    std::copy(made->index.begin(), made->index.end(), set->normalIndex.startEditing());
-    set->normalIndex.finishEditing();
-  }
-  set->normal.setValue(normal);
+  normal->ref();
+  FieldsOut out(*set, *normal);
+  if (computeFaceNormals(
+          {xyz, static_cast<std::size_t>(points.point.getNum()) * 3},
+          {set->coordIndex.getValues(0), static_cast<std::size_t>(set->coordIndex.getNum())},
+          set->creaseAngle.getValue(), set->ccw.getValue(), out))
+    out.finish();
+  normal->unref();
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@ TEST(FaceNormalsTest, ACubeKeepsItsEdgesUnderTheCreaseAngle) {
   const auto made = computeFaceNormals(kCube, kCubeFaces, 0.5F, true);
   ASSERT_TRUE(made);
   // The faces meet at right angles: every corner takes its own face's normal.
-  ASSERT_EQ(made->binding, FaceNormals::Binding::PerFace);
+  ASSERT_EQ(made->binding, NormalBinding::PerFace);
   ASSERT_EQ(made->normals.size(), 6U);
   EXPECT_FLOAT_EQ(made->normals[0].z, -1.0F);  // the bottom looks down
   EXPECT_FLOAT_EQ(made->normals[1].z, 1.0F);
@@ -40,7 +43,7 @@ TEST(FaceNormalsTest, ACubeKeepsItsEdgesUnderTheCreaseAngle) {
 TEST(FaceNormalsTest, ACubeSmoothedWholeHasOneNormalAPointAlongItsDiagonal) {
   const auto made = computeFaceNormals(kCube, kCubeFaces, 3.0F, true);
   ASSERT_TRUE(made);
-  ASSERT_EQ(made->binding, FaceNormals::Binding::PerPoint);
+  ASSERT_EQ(made->binding, NormalBinding::PerPoint);
   ASSERT_EQ(made->normals.size(), 8U);
   const float k = 1.0F / std::sqrt(3.0F);
   EXPECT_NEAR(made->normals[6].x, k, 1e-6);  // the corner at (1, 1, 1)
@@ -61,7 +64,7 @@ TEST(FaceNormalsTest, AFoldBesideSmoothFacesNamesANormalForEachCorner) {
   const std::vector<std::int32_t> faces = {0, 1, 4, 3, -1, 1, 2, 5, 4, -1, 2, 6, 7, 5, -1};
   const auto made = computeFaceNormals(points, faces, 0.5F, true);
   ASSERT_TRUE(made);
-  ASSERT_EQ(made->binding, FaceNormals::Binding::PerCorner);
+  ASSERT_EQ(made->binding, NormalBinding::PerCorner);
   ASSERT_EQ(made->index.size(), faces.size());
   for (std::size_t i = 0; i < faces.size(); ++i) EXPECT_EQ(made->index[i] < 0, faces[i] < 0);
   // Point 1 is shared by the two bent faces: one normal for both corners.
@@ -91,18 +94,187 @@ INSTANTIATE_TEST_SUITE_P(Sets, RefusedTest,
                            return std::string(row.param.name);
                          });
 
-TEST(FaceNormalsTest, APointUnderTooManyFacesIsLeftToCoin) {
-  // A fan of 300 triangles around point 0.
-  std::vector<float> points = {0, 0, 0};
+struct Points {
+  std::vector<float> xyz;
   std::vector<std::int32_t> faces;
-  for (int i = 0; i <= 300; ++i) {
-    const float angle = static_cast<float>(i) * 0.02F;
-    points.insert(points.end(), {std::cos(angle), std::sin(angle), 0});
-    if (i > 0) faces.insert(faces.end(), {0, i, i + 1, -1});
+  void add(float x, float y, float z) { xyz.insert(xyz.end(), {x, y, z}); }
+  void triangle(int a, int b, int c) { faces.insert(faces.end(), {a, b, c, -1}); }
+};
+
+// A pole: `sides` triangles around point 0, the tip of a cone of the given height (0: a flat
+// fan) on a rim of radius 1.
+Points pole(int sides, float height) {
+  Points mesh;
+  mesh.add(0, 0, height);
+  for (int i = 0; i < sides; ++i) {
+    const float angle =
+        2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+    mesh.add(std::cos(angle), std::sin(angle), 0);
+    mesh.triangle(0, 1 + i, 1 + (i + 1) % sides);
   }
-  EXPECT_FALSE(computeFaceNormals(points, faces, 1.0F, true));
-  EXPECT_TRUE(computeFaceNormals(points, faces, 0.0F, true));  // no smoothing, no limit
+  return mesh;
 }
+
+// A mesh folded onto itself: `poles` cones of `sides` sides on one rim, their tips above and
+// below it, so that every point is a corner of `sides` faces turning every way.
+Points folded(int sides, int poles) {
+  Points mesh;
+  for (int i = 0; i < sides; ++i) {
+    const float angle =
+        2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(sides);
+    mesh.add(std::cos(angle), std::sin(angle), 0);
+  }
+  for (int p = 0; p < poles; ++p) {
+    mesh.add(0.01F * static_cast<float>(p), 0,
+             (p % 2 ? 1.0F : -1.0F) * (0.2F + 0.1F * static_cast<float>(p)));
+    for (int i = 0; i < sides; ++i) mesh.triangle(sides + p, i, (i + 1) % sides);
+  }
+  return mesh;
+}
+
+struct Shared {
+  const char* name;
+  Points mesh;
+  float creaseAngle;
+  bool given;
+  NormalBinding binding;
+};
+
+class SharedPointTest : public testing::TestWithParam<Shared> {};
+
+// However many faces share a point, the work stays in proportion to the corners: faces that
+// lie close around a point are smoothed in one pass over them, and a set whose points would
+// need more comparing than a bounded amount for each corner is left to Coin.
+TEST_P(SharedPointTest, CostsNoMoreThanABoundedWorkACorner) {
+  const Shared& c = GetParam();
+  const auto made = computeFaceNormals(c.mesh.xyz, c.mesh.faces, c.creaseAngle, true);
+  ASSERT_EQ(made.has_value(), c.given);
+  if (made) {
+    EXPECT_EQ(made->binding, c.binding);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, SharedPointTest,
+    testing::Values(
+        Shared{"FlatFanOf5000", pole(5000, 0), 1.0F, true, NormalBinding::PerPoint},
+        // The pole of a sphere: its faces lean a little from the axis, all within the angle.
+        Shared{"LowConeOf300", pole(300, 0.05F), 0.5F, true, NormalBinding::PerPoint},
+        // Faces turning all around the tip, each smoothed with its neighbours only: more
+        // comparisons than the 900 corners allow.
+        Shared{"SteepConeOf300", pole(300, 5), 0.5F, false, NormalBinding::PerPoint},
+        Shared{"SteepConeOf300Faceted", pole(300, 5), 0, true, NormalBinding::PerFace},
+        Shared{"SteepConeOf20", pole(20, 5), 0.5F, true, NormalBinding::PerCorner},
+        Shared{"FoldedOnItself", folded(64, 32), 0.5F, false, NormalBinding::PerPoint}),
+    [](const testing::TestParamInfo<Shared>& row) { return std::string(row.param.name); });
+
+// Each corner's normal as its definition reads, face by face, for triangles.
+Vec3 cornerByDefinition(const Points& mesh, std::size_t corner, float creaseAngle) {
+  auto at = [&](std::int32_t point) {
+    const auto i = static_cast<std::size_t>(point) * 3;
+    return Vec3{mesh.xyz[i], mesh.xyz[i + 1], mesh.xyz[i + 2]};
+  };
+  auto normalOf = [&](std::size_t face) {
+    const Vec3 a = at(mesh.faces[face]), b = at(mesh.faces[face + 1]), c = at(mesh.faces[face + 2]);
+    const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+    Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    return length > 0 ? Vec3{n.x / length, n.y / length, n.z / length} : Vec3{};
+  };
+  const std::size_t own = corner - corner % 4;
+  const Vec3 n = normalOf(own);
+  Vec3 sum{};
+  for (std::size_t face = 0; face < mesh.faces.size(); face += 4) {
+    const bool there =
+        std::find(mesh.faces.begin() + static_cast<std::ptrdiff_t>(face),
+                  mesh.faces.begin() + static_cast<std::ptrdiff_t>(face) + 3,
+                  mesh.faces[corner]) != mesh.faces.begin() + static_cast<std::ptrdiff_t>(face) + 3;
+    const Vec3 m = normalOf(face);
+    if (there && (face == own || n.x * m.x + n.y * m.y + n.z * m.z > std::cos(creaseAngle)))
+      sum = {sum.x + m.x, sum.y + m.y, sum.z + m.z};
+  }
+  const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+  return length > 0 ? Vec3{sum.x / length, sum.y / length, sum.z / length} : Vec3{};
+}
+
+// Triangles over a grid of `side` x `side` points whose heights `height` gives, two a cell.
+template <typename Height>
+Points terrain(int side, Height height) {
+  Points mesh;
+  for (int row = 0; row < side; ++row)
+    for (int column = 0; column < side; ++column)
+      mesh.add(static_cast<float>(column), static_cast<float>(row), height(column, row));
+  for (int row = 0; row + 1 < side; ++row)
+    for (int column = 0; column + 1 < side; ++column) {
+      const int a = row * side + column;
+      mesh.triangle(a, a + 1, a + side + 1);
+      mesh.triangle(a, a + side + 1, a + side);
+    }
+  return mesh;
+}
+
+// Triangles drawn at random among a few points, so that each point is shared by many faces
+// turning many ways, with some faces degenerate (a point named twice).
+Points crumpled(int points, int triangles) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> unit(-1, 1);
+  std::uniform_int_distribution<int> any(0, points - 1);
+  Points mesh;
+  for (int i = 0; i < points; ++i) mesh.add(unit(random), unit(random), unit(random));
+  for (int i = 0; i < triangles; ++i) {
+    const int a = any(random), b = any(random);
+    mesh.triangle(a, b, i % 9 == 0 ? a : any(random));
+  }
+  return mesh;
+}
+
+struct Defined {
+  const char* name;
+  Points mesh;
+  float creaseAngle;
+};
+
+class DefinitionTest : public testing::TestWithParam<Defined> {};
+
+TEST_P(DefinitionTest, EveryCornerHasTheNormalItsDefinitionGives) {
+  const Defined& c = GetParam();
+  const auto made = computeFaceNormals(c.mesh.xyz, c.mesh.faces, c.creaseAngle, true);
+  ASSERT_TRUE(made);
+  for (std::size_t corner = 0; corner < c.mesh.faces.size(); ++corner) {
+    if (c.mesh.faces[corner] < 0) continue;
+    const std::size_t which = made->binding == NormalBinding::PerPoint
+                                  ? static_cast<std::size_t>(c.mesh.faces[corner])
+                              : made->binding == NormalBinding::PerFace
+                                  ? corner / 4
+                                  : static_cast<std::size_t>(made->index.at(corner));
+    ASSERT_LT(which, made->normals.size());
+    const Vec3 got = made->normals[which];
+    const Vec3 expected = cornerByDefinition(c.mesh, corner, c.creaseAngle);
+    EXPECT_NEAR(got.x, expected.x, 1e-5) << "corner " << corner;
+    EXPECT_NEAR(got.y, expected.y, 1e-5) << "corner " << corner;
+    EXPECT_NEAR(got.z, expected.z, 1e-5) << "corner " << corner;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, DefinitionTest,
+    testing::Values(
+        Defined{"GentleHill",
+                terrain(12,
+                        [](int x, int y) {
+                          return 0.3F * std::sin(static_cast<float>(x) * 0.5F) *
+                                 std::cos(static_cast<float>(y) * 0.4F);
+                        }),
+                0.6F},
+        Defined{"Ridge", terrain(12, [](int x, int) { return x < 6 ? 0.0F : x - 6.0F; }), 0.5F},
+        Defined{"Steps",
+                terrain(12, [](int x, int y) { return static_cast<float>((x / 3 + y / 4) % 2); }),
+                1.0F},
+        Defined{"CrumpledNarrowAngle", crumpled(40, 60), 0.4F},
+        Defined{"CrumpledWideAngle", crumpled(40, 60), 2.5F},
+        Defined{"PoleOf100", pole(100, 0.2F), 0.8F}, Defined{"SteepConeOf20", pole(20, 3), 0.5F},
+        Defined{"FoldedSmall", folded(8, 4), 1.2F}),
+    [](const testing::TestParamInfo<Defined>& row) { return std::string(row.param.name); });
 
 // A world holding one face set large enough to be given normals, with `after` behind it.
 std::string world(const std::string& setDef, const std::string& coordDef, const std::string& after,
