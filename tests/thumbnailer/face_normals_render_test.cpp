@@ -122,8 +122,9 @@ int largestDifference(const QImage& a, const QImage& b) {
 struct Case {
   const char* name;
   std::string text;
-  bool perVertex;  // normalPerVertex once the normals are in
-  bool indexed;    // a normalIndex of its own
+  bool perVertex;     // normalPerVertex once the normals are in
+  bool indexed;       // a normalIndex of its own
+  int tolerance = 2;  // in levels of 255
 };
 
 class SameLookTest : public testing::TestWithParam<Case> {
@@ -154,24 +155,27 @@ TEST_P(SameLookTest, DrawsWhatCoinsOwnNormalsDraw) {
   ASSERT_FALSE(expected.isNull());
   // Something was drawn, and drawn alike.
   EXPECT_NE(expected.pixel(kSize / 2, kSize / 2), expected.pixel(0, 0));
-  EXPECT_LE(largestDifference(expected, drawn), 2);
+  EXPECT_LE(largestDifference(expected, drawn), c.tolerance);
   coins->unref();
   ours->unref();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SameLookTest,
-    testing::Values(Case{"Faceted", sheet("", 4), false, false},
-                    Case{"FacetedTriangles", sheet("", 3), false, false},
-                    Case{"Smooth", sheet("creaseAngle 3.1416", 4), true, false},
-                    Case{"SmoothClockwise", sheet("creaseAngle 3.1416 ccw FALSE solid FALSE", 4),
-                         true, false},
-                    Case{"SmoothBesideAFold", sheet("creaseAngle 0.5", 4), true, true},
-                    Case{"SmoothTrianglesBesideAFold", sheet("creaseAngle 0.5", 3), true, true},
-                    // Points shared by many faces: smoothed in one pass around a round top, face by
-                    // face around a steep one.
-                    Case{"RoundTopOf600Faces", hill(600, 8, true), true, false},
-                    Case{"SteepTopOf64Faces", hill(64, 24, false), true, true}),
+    testing::Values(
+        Case{"Faceted", sheet("", 4), false, false},
+        Case{"FacetedTriangles", sheet("", 3), false, false},
+        Case{"Smooth", sheet("creaseAngle 3.1416", 4), true, false},
+        Case{"SmoothClockwise", sheet("creaseAngle 3.1416 ccw FALSE solid FALSE", 4), true, false},
+        Case{"SmoothBesideAFold", sheet("creaseAngle 0.5", 4), true, true},
+        Case{"SmoothTrianglesBesideAFold", sheet("creaseAngle 0.5", 3), true, true},
+        // Points shared by many faces: smoothed in one pass around a round top, face by
+        // face around a steep one.
+        Case{"RoundTopOf600Faces", hill(600, 8, true), true, false},
+        Case{"SteepTopOf64Faces", hill(64, 24, false), true, true},
+        // Too many faces around a steep top to compare them in the set's allowance: its corners
+        // take their own face's normal, close to the few neighbours' each would be smoothed with.
+        Case{"SteepTopOf600Faces", hill(600, 3, false), true, true, 4}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace

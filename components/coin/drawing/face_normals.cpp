@@ -10,9 +10,12 @@ namespace {
 // Two normals closer than this in every component are the same normal.
 constexpr float kSameNormal = 1e-6F;
 // The faces at a point that do not all lie within half the crease angle of their mean are
-// compared pair by pair, which costs the square of their number. A set whose points call for
-// more comparisons than this for each of its corners (a mesh folded onto itself, its points
-// shared by hundreds of faces turning every way) is left to Coin's own generation.
+// compared pair by pair, which costs the square of their number: a set's points get that for
+// at most this many comparisons for each of its corners in all, the points with fewest faces
+// first. At the others (the tip of a steep cone of hundreds of sides, a mesh folded onto
+// itself) each corner takes its face's own normal, which is what smoothing across a few
+// neighbours around a ring of faces comes close to. Coin's own generation would compare the
+// faces there too, and cost far more.
 constexpr std::uint64_t kComparisonsPerCorner = 8;
 // How much nearer to their mean than half the crease angle the faces at a point must all turn
 // for the point to be smooth without comparing them, in radians: far above a float's rounding.
@@ -136,9 +139,9 @@ class PointCorners {
         meanTest_(creaseAngle / 2 > kMeanMargin),
         cosHalf_(std::cos(creaseAngle / 2 - kMeanMargin)) {}
 
-  // Gathers the faces at `p`, and returns how many pairs of them compute() will compare: none
-  // when they all lie close around their mean.
-  std::uint64_t gather(std::size_t p) {
+  // Gathers the faces at `p`, and returns how many of them comparing them would take: none when
+  // they all lie close around their mean.
+  std::size_t gather(std::size_t p) {
     around_.clear();
     normals_.clear();
     // A face naming the point twice has consecutive slots there.
@@ -150,8 +153,11 @@ class PointCorners {
       }
     }
     smooth_ = liesAroundMean();
-    return smooth_ ? 0 : static_cast<std::uint64_t>(around_.size()) * around_.size();
+    return smooth_ ? 0 : around_.size();
   }
+
+  // Points with more faces than this to compare keep their faces' own normals.
+  void compareAtMost(std::size_t faces) { mostCompared_ = faces; }
 
   // After gather(): the normal of each face's corners, and each distinct one once.
   void compute() {
@@ -163,8 +169,14 @@ class PointCorners {
       // normal) by less than the angle, as comparing would find.
       for (const Vec n : normals_)
         corner_.push_back(isZero(n) && !(0.0F > threshold_) ? Vec{} : mean_);
-    } else {
+    } else if (around_.size() <= mostCompared_) {
       compare();
+    } else {
+      // Each corner its face's own normal, not even compared with the others to find the same.
+      corner_ = normals_;
+      distinct_ = normals_;
+      for (std::uint32_t i = 0; i < normals_.size(); ++i) ofFace_.push_back(i);
+      return;
     }
     for (const Vec n : corner_) {
       auto found =
@@ -219,6 +231,7 @@ class PointCorners {
   std::vector<Vec> normals_;  // of the faces around, side by side for comparing
   bool smooth_ = false;
   Vec mean_;
+  std::size_t mostCompared_ = 0;
   std::vector<Vec> corner_;
   std::vector<Vec> distinct_;
   std::vector<std::uint32_t> ofFace_;
@@ -249,6 +262,26 @@ void putPerCorner(const Mesh& mesh, PointCorners& corners, std::size_t count, No
     const std::int32_t point = mesh.index()[i];
     index[i] = point < 0 ? -1 : ofSlot[next[static_cast<std::size_t>(point)]++];
   }
+}
+
+// The most faces a point may have to be compared pair by pair, for the comparisons at all the
+// points with that many faces or fewer to stay within the set's allowance. Points whose faces
+// lie close around their mean cost one pass over them, and count for nothing here.
+std::size_t mostCompared(const Mesh& mesh, PointCorners& corners) {
+  std::vector<std::size_t> compared;
+  for (std::size_t p = 0; p < mesh.numPoints(); ++p)
+    if (const std::size_t faces = corners.gather(p); faces > 0) compared.push_back(faces);
+  std::sort(compared.begin(), compared.end());
+  std::uint64_t left = kComparisonsPerCorner * mesh.numCorners();
+  std::size_t most = 0;
+  for (std::size_t i = 0; i < compared.size(); ++i) {
+    const std::uint64_t pairs = static_cast<std::uint64_t>(compared[i]) * compared[i];
+    if (pairs > left) break;
+    left -= pairs;
+    // Every point with this many faces is compared, or none.
+    if (i + 1 == compared.size() || compared[i + 1] != compared[i]) most = compared[i];
+  }
+  return most;
 }
 
 class VectorsOut final : public NormalsOut {
@@ -284,12 +317,7 @@ bool computeFaceNormals(std::span<const float> points, std::span<const std::int3
   for (std::size_t f = 0; f < faces.size(); ++f) faces[f] = mesh.faceNormal(f, ccw);
   mesh.linkPointsToFaces();
   PointCorners corners(mesh, faces, std::min(creaseAngle, std::numbers::pi_v<float>));
-  // Points whose faces lie close around them cost one pass over those faces, the others the
-  // square of their number: a set that would cost too much is left to Coin before any pair of
-  // faces is compared.
-  std::uint64_t pairs = 0;
-  for (std::size_t p = 0; p < mesh.numPoints(); ++p) pairs += corners.gather(p);
-  if (pairs > kComparisonsPerCorner * mesh.numCorners()) return false;
+  corners.compareAtMost(mostCompared(mesh, corners));
   // A first pass finds how the normals bind, and how many there are; the second, which costs
   // the same, writes them where they go.
   bool smooth = true, faceted = true;

@@ -1,6 +1,6 @@
 // The normals Coin would make for an IndexedFaceSet that names none, computed in passes over
-// flat arrays whose work grows with the number of corners: Coin's own generation keeps a list
-// per point and takes a large share of the first frame of a large world.
+// flat arrays whose work grows with the number of corners: Coin's own generation compares the
+// faces at each point with each other during the first frame, and takes a large share of it.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +39,11 @@ class NormalsOut {
 // `points` holds x, y, z of each point. A corner's normal is the sum of its face's normal and
 // those of the other faces at the same point that turn from it by less than `creaseAngle`,
 // normalised; a face's normal follows the right-hand rule over its corners, reversed when `ccw`
-// is false. False, with nothing asked of `out`, when a face has fewer than three corners or an
-// index names no point (Coin's own generation then handles the set as it always did), or when
-// the faces at the points turn so many ways that comparing them would cost more than a bounded
-// amount of work for each corner.
+// is false. The work stays within a bounded amount for each corner, however many faces share
+// a point: where comparing the faces at the points with most of them would take more, the
+// corners there take their own face's normal. False, with nothing asked of `out`, when a face
+// has fewer than three corners or an index names no point: Coin's own generation then handles
+// the set as it always did.
 bool computeFaceNormals(std::span<const float> points, std::span<const std::int32_t> coordIndex,
                         float creaseAngle, bool ccw, NormalsOut& out);
 

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -126,71 +128,39 @@ Points folded(int sides, int poles) {
   }
   for (int p = 0; p < poles; ++p) {
     mesh.add(0.01F * static_cast<float>(p), 0,
-             (p % 2 ? 1.0F : -1.0F) * (0.2F + 0.1F * static_cast<float>(p)));
+             (p % 2 ? 1.0F : -1.0F) * (1.0F + 0.1F * static_cast<float>(p)));
     for (int i = 0; i < sides; ++i) mesh.triangle(sides + p, i, (i + 1) % sides);
   }
   return mesh;
 }
 
-struct Shared {
-  const char* name;
-  Points mesh;
-  float creaseAngle;
-  bool given;
-  NormalBinding binding;
-};
-
-class SharedPointTest : public testing::TestWithParam<Shared> {};
-
-// However many faces share a point, the work stays in proportion to the corners: faces that
-// lie close around a point are smoothed in one pass over them, and a set whose points would
-// need more comparing than a bounded amount for each corner is left to Coin.
-TEST_P(SharedPointTest, CostsNoMoreThanABoundedWorkACorner) {
-  const Shared& c = GetParam();
-  const auto made = computeFaceNormals(c.mesh.xyz, c.mesh.faces, c.creaseAngle, true);
-  ASSERT_EQ(made.has_value(), c.given);
-  if (made) {
-    EXPECT_EQ(made->binding, c.binding);
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Meshes, SharedPointTest,
-    testing::Values(
-        Shared{"FlatFanOf5000", pole(5000, 0), 1.0F, true, NormalBinding::PerPoint},
-        // The pole of a sphere: its faces lean a little from the axis, all within the angle.
-        Shared{"LowConeOf300", pole(300, 0.05F), 0.5F, true, NormalBinding::PerPoint},
-        // Faces turning all around the tip, each smoothed with its neighbours only: more
-        // comparisons than the 900 corners allow.
-        Shared{"SteepConeOf300", pole(300, 5), 0.5F, false, NormalBinding::PerPoint},
-        Shared{"SteepConeOf300Faceted", pole(300, 5), 0, true, NormalBinding::PerFace},
-        Shared{"SteepConeOf20", pole(20, 5), 0.5F, true, NormalBinding::PerCorner},
-        Shared{"FoldedOnItself", folded(64, 32), 0.5F, false, NormalBinding::PerPoint}),
-    [](const testing::TestParamInfo<Shared>& row) { return std::string(row.param.name); });
-
-// Each corner's normal as its definition reads, face by face, for triangles.
-Vec3 cornerByDefinition(const Points& mesh, std::size_t corner, float creaseAngle) {
-  auto at = [&](std::int32_t point) {
-    const auto i = static_cast<std::size_t>(point) * 3;
+// A triangle's normal as its definition reads.
+Vec3 faceByDefinition(const Points& mesh, std::size_t face) {
+  auto at = [&](std::size_t corner) {
+    const auto i = static_cast<std::size_t>(mesh.faces[corner]) * 3;
     return Vec3{mesh.xyz[i], mesh.xyz[i + 1], mesh.xyz[i + 2]};
   };
-  auto normalOf = [&](std::size_t face) {
-    const Vec3 a = at(mesh.faces[face]), b = at(mesh.faces[face + 1]), c = at(mesh.faces[face + 2]);
-    const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
-    Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
-    const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-    return length > 0 ? Vec3{n.x / length, n.y / length, n.z / length} : Vec3{};
-  };
+  const Vec3 a = at(face), b = at(face + 1), c = at(face + 2);
+  const Vec3 u{b.x - a.x, b.y - a.y, b.z - a.z}, v{c.x - a.x, c.y - a.y, c.z - a.z};
+  const Vec3 n{u.y * v.z - u.z * v.y, u.z * v.x - u.x * v.z, u.x * v.y - u.y * v.x};
+  const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  return length > 0 ? Vec3{n.x / length, n.y / length, n.z / length} : Vec3{};
+}
+
+bool hasPoint(const Points& mesh, std::size_t face, std::int32_t point) {
+  return mesh.faces[face] == point || mesh.faces[face + 1] == point ||
+         mesh.faces[face + 2] == point;
+}
+
+// A corner's normal as its definition reads, face by face, for triangles.
+Vec3 cornerByDefinition(const Points& mesh, std::size_t corner, float creaseAngle) {
   const std::size_t own = corner - corner % 4;
-  const Vec3 n = normalOf(own);
+  const Vec3 n = faceByDefinition(mesh, own);
   Vec3 sum{};
   for (std::size_t face = 0; face < mesh.faces.size(); face += 4) {
-    const bool there =
-        std::find(mesh.faces.begin() + static_cast<std::ptrdiff_t>(face),
-                  mesh.faces.begin() + static_cast<std::ptrdiff_t>(face) + 3,
-                  mesh.faces[corner]) != mesh.faces.begin() + static_cast<std::ptrdiff_t>(face) + 3;
-    const Vec3 m = normalOf(face);
-    if (there && (face == own || n.x * m.x + n.y * m.y + n.z * m.z > std::cos(creaseAngle)))
+    const Vec3 m = faceByDefinition(mesh, face);
+    if (hasPoint(mesh, face, mesh.faces[corner]) &&
+        (face == own || n.x * m.x + n.y * m.y + n.z * m.z > std::cos(creaseAngle)))
       sum = {sum.x + m.x, sum.y + m.y, sum.z + m.z};
   }
   const float length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
@@ -228,31 +198,48 @@ Points crumpled(int points, int triangles) {
   return mesh;
 }
 
+constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
 struct Defined {
   const char* name;
   Points mesh;
   float creaseAngle;
+  std::optional<NormalBinding> binding;
+  // Past this many faces at a point, its corners take their own face's normal: comparing the
+  // faces there would cost more than the set's corners allow.
+  std::size_t comparedAtMost = kAll;
 };
 
 class DefinitionTest : public testing::TestWithParam<Defined> {};
 
+// However many faces share a point, every corner gets the normal its definition gives, save at
+// the points where that would cost too much for the set's size.
 TEST_P(DefinitionTest, EveryCornerHasTheNormalItsDefinitionGives) {
   const Defined& c = GetParam();
   const auto made = computeFaceNormals(c.mesh.xyz, c.mesh.faces, c.creaseAngle, true);
   ASSERT_TRUE(made);
+  if (c.binding) {
+    EXPECT_EQ(made->binding, *c.binding);
+  }
+  std::vector<std::size_t> facesAt(c.mesh.xyz.size() / 3);
+  for (const std::int32_t point : c.mesh.faces)
+    if (point >= 0) ++facesAt[static_cast<std::size_t>(point)];
   for (std::size_t corner = 0; corner < c.mesh.faces.size(); ++corner) {
-    if (c.mesh.faces[corner] < 0) continue;
+    const std::int32_t point = c.mesh.faces[corner];
+    if (point < 0) continue;
     const std::size_t which = made->binding == NormalBinding::PerPoint
-                                  ? static_cast<std::size_t>(c.mesh.faces[corner])
+                                  ? static_cast<std::size_t>(point)
                               : made->binding == NormalBinding::PerFace
                                   ? corner / 4
                                   : static_cast<std::size_t>(made->index.at(corner));
     ASSERT_LT(which, made->normals.size());
     const Vec3 got = made->normals[which];
-    const Vec3 expected = cornerByDefinition(c.mesh, corner, c.creaseAngle);
-    EXPECT_NEAR(got.x, expected.x, 1e-5) << "corner " << corner;
-    EXPECT_NEAR(got.y, expected.y, 1e-5) << "corner " << corner;
-    EXPECT_NEAR(got.z, expected.z, 1e-5) << "corner " << corner;
+    const Vec3 expected = facesAt[static_cast<std::size_t>(point)] > c.comparedAtMost
+                              ? faceByDefinition(c.mesh, corner - corner % 4)
+                              : cornerByDefinition(c.mesh, corner, c.creaseAngle);
+    ASSERT_NEAR(got.x, expected.x, 1e-5) << "corner " << corner;
+    ASSERT_NEAR(got.y, expected.y, 1e-5) << "corner " << corner;
+    ASSERT_NEAR(got.z, expected.z, 1e-5) << "corner " << corner;
   }
 }
 
@@ -265,15 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
                           return 0.3F * std::sin(static_cast<float>(x) * 0.5F) *
                                  std::cos(static_cast<float>(y) * 0.4F);
                         }),
-                0.6F},
-        Defined{"Ridge", terrain(12, [](int x, int) { return x < 6 ? 0.0F : x - 6.0F; }), 0.5F},
+                0.6F, NormalBinding::PerPoint},
+        Defined{"Ridge", terrain(12, [](int x, int) { return x < 6 ? 0.0F : x - 6.0F; }), 0.5F,
+                NormalBinding::PerFace},
         Defined{"Steps",
                 terrain(12, [](int x, int y) { return static_cast<float>((x / 3 + y / 4) % 2); }),
-                1.0F},
-        Defined{"CrumpledNarrowAngle", crumpled(40, 60), 0.4F},
-        Defined{"CrumpledWideAngle", crumpled(40, 60), 2.5F},
-        Defined{"PoleOf100", pole(100, 0.2F), 0.8F}, Defined{"SteepConeOf20", pole(20, 3), 0.5F},
-        Defined{"FoldedSmall", folded(8, 4), 1.2F}),
+                1.0F, std::nullopt},
+        Defined{"CrumpledNarrowAngle", crumpled(40, 60), 0.4F, std::nullopt},
+        Defined{"CrumpledWideAngle", crumpled(40, 60), 2.5F, std::nullopt},
+        // A point shared by thousands of faces that all lie close around it: one pass over them.
+        Defined{"FlatFanOf2000", pole(2000, 0), 1.0F, NormalBinding::PerPoint},
+        // The pole of a sphere: its faces lean a little from the axis, all within the angle.
+        Defined{"LowConeOf300", pole(300, 0.05F), 0.5F, NormalBinding::PerPoint},
+        Defined{"SteepConeOf20", pole(20, 3), 0.5F, NormalBinding::PerCorner},
+        // Faces turning all around the tip, each smoothed with its neighbours only: comparing
+        // them takes more than the 900 corners allow.
+        Defined{"SteepConeOf300", pole(300, 5), 0.5F, NormalBinding::PerCorner, 2},
+        Defined{"SteepConeOf300Faceted", pole(300, 5), 0, NormalBinding::PerFace},
+        Defined{"FoldedSmall", folded(8, 4), 1.2F, std::nullopt},
+        Defined{"FoldedOnItself", folded(64, 32), 0.5F, NormalBinding::PerFace, 63}),
     [](const testing::TestParamInfo<Defined>& row) { return std::string(row.param.name); });
 
 // A world holding one face set large enough to be given normals, with `after` behind it.
