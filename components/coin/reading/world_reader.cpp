@@ -405,7 +405,7 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
     }
   }
   if (result.root) checkIndices(result.root, result.warnings);
-  if (result.root) putFaceNormals(result.root, load.arrays);
+  if (result.root) putFaceNormals(result.root);
   result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   return result;
 }
