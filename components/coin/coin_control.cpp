@@ -320,14 +320,14 @@ void CoinControl::applyLoad(ReadResult result) {
   rememberCamera();
   worldPath_ = loadingPath_;
   ++loadCount_;
-  show(result.root, std::move(result.arrays));
+  show(result.root);
   result.root->unref();
   message_->hide();
   partWatch_->watch(result.parts);
   if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint);
 }
 
-void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
+void CoinControl::show(SoSeparator* world) {
   ensureViewer();
   auto* scene = new SoSeparator;
   scene->ref();
@@ -346,7 +346,6 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
   scene_ = scene;
-  sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
   const PointerNodes pointerNodes = findPointerNodes(world);
   pointer_->setScene(pointerNodes.any(), worldPath_);
   // Kept while the world has links, so that the view does not move under the pointer.

@@ -70,7 +70,7 @@ class CoinControl : public Control {
   void applyLoad(ReadResult result);
   void showProgress();
   void stopLoad();
-  void show(SoSeparator* world, std::shared_ptr<const void> arrays);
+  void show(SoSeparator* world);
   void bindingChanged(Bindable kind, SoNode* bound);
   void showMessage(const QString& text);
   void partChanged(const QString& fileName);
@@ -98,7 +98,6 @@ class CoinControl : public Control {
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
-  std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
   std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force
   QString source_;

@@ -2,16 +2,11 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class SoField;
 class SoNode;
 
 namespace pelorane::coin {
-
-// What the fields of a scene point into; it must outlive the scene's nodes.
-using SceneArrays = std::vector<std::shared_ptr<const void>>;
 
 enum class WalkScope {
   Everything,

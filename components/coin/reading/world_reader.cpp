@@ -75,7 +75,6 @@ struct Part {
 struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
-  SceneArrays arrays;             // what the normals made point into
   QStringList partFiles;          // the files read besides the world's own
 
   ~Load() {
@@ -377,7 +376,7 @@ void installWorldReading() {
 }
 
 ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
-  Load load{files, {}, {}, {}};
+  Load load{files, {}, {}};
   Load* const outer = currentLoad();
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
@@ -406,7 +405,6 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
   }
   if (result.root) checkIndices(result.root, result.warnings);
   if (result.root) putFaceNormals(result.root);
-  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
   return result;
 }
 

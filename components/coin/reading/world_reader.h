@@ -19,8 +19,6 @@ struct ReadResult {
   SoSeparator* root = nullptr;  // referenced once for the caller; nullptr on failure
   QString error;                // on failure: the first error, with its line when known
   QStringList warnings;         // what was skipped or could not be fetched
-  // The large arrays the scene's fields point into: keep it as long as any node of the scene.
-  std::shared_ptr<const void> arrays;
   QStringList parts;  // the files read besides the world's own: Inlines, EXTERNPROTOs, textures
 };
 
