@@ -25,8 +25,8 @@
 #include <Inventor/nodes/SoQuadMesh.h>
 #include <Inventor/nodes/SoTriangleStripSet.h>
 
+#include <QtGlobal>
 #include <array>
-#include <cstdio>
 #include <utility>
 
 #include "shape_indices.h"
@@ -38,8 +38,9 @@ namespace {
 constexpr int kMaxReports = 3;
 
 ShapeReport& report() {
+  // Through Qt's messages, as the component's other warnings: they go to the standard error.
   static ShapeReport receiver = [](const QString& text) {
-    std::fprintf(stderr, "pelorane : %s\n", qUtf8Printable(text));
+    qWarning("pelorane : %s", qUtf8Printable(text));
   };
   return receiver;
 }
