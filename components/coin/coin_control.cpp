@@ -2,6 +2,7 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -14,6 +15,8 @@
 #include <QWindow>
 #include <functional>
 #include <utility>
+
+#include <malloc.h>
 
 #include "coin_dispids.h"
 #include "drawing/bindables.h"
@@ -159,6 +162,7 @@ void CoinControl::ensureViewer() {
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
+  viewer_->getGLRenderAction()->addPreRenderCallback(&CoinControl::frameStarts, this);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
 }
@@ -255,6 +259,8 @@ QVariant CoinControl::property(int dispid) const {
       return boundNames();
     case kDispidHeadlight:
       return viewer_ && viewer_->isHeadlight();
+    case kDispidMemoryGivenBack:
+      return memoryGivenBack_;
     default:
       return {};
   }
@@ -315,6 +321,7 @@ void CoinControl::applyLoad(ReadResult result) {
   const QString viewpoint = std::exchange(pendingViewpoint_, {});
   if (!result.root) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
+    giveMemoryBack();
     return;
   }
   rememberCamera();
@@ -325,6 +332,25 @@ void CoinControl::applyLoad(ReadResult result) {
   message_->hide();
   partWatch_->watch(result.parts);
   if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint);
+  // Coin deletes what the GL held for the world before (its vertex arrays, its display lists)
+  // in the next frame.
+  memoryToGiveBack_ = true;
+}
+
+void CoinControl::frameStarts(void* control, SoGLRenderAction* /*action*/) {
+  auto* self = static_cast<CoinControl*>(control);
+  if (!std::exchange(self->memoryToGiveBack_, false)) return;
+  QTimer::singleShot(0, self->container_, [self] { self->giveMemoryBack(); });
+}
+
+// glibc keeps what the program frees for its next allocations, and hands back to the system only
+// the free end of its heap. A large world, and the text and arrays of its reading, are freed under
+// blocks still in use: without this, a 200 MB world reloaded left over 1 GB in the process, which
+// stayed there after a small world had replaced it. Every load ends here, shown or refused, once
+// the world before it, the load's own buffers and what the GL held for them are gone.
+void CoinControl::giveMemoryBack() {
+  malloc_trim(0);
+  ++memoryGivenBack_;
 }
 
 void CoinControl::show(SoSeparator* world) {

@@ -21,6 +21,7 @@ class QTimer;
 class QUrl;
 class QWindow;
 class SoQtViewer;
+class SoGLRenderAction;
 class SoSeparator;
 
 namespace pelorane::coin {
@@ -68,6 +69,8 @@ class CoinControl : public Control {
   void load(const QString& source);
   void finishLoad();
   void applyLoad(ReadResult result);
+  static void frameStarts(void* control, SoGLRenderAction* action);
+  void giveMemoryBack();
   void showProgress();
   void stopLoad();
   void show(SoSeparator* world);
@@ -111,6 +114,8 @@ class CoinControl : public Control {
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;
+  bool memoryToGiveBack_ = false;  // once the frame that starts next is drawn
+  int memoryGivenBack_ = 0;
 };
 
 }  // namespace pelorane::coin
