@@ -18,10 +18,7 @@ class SceneWalk {
   SceneWalk(const std::function<void(SoNode*)>& onNode,
             const std::function<void(SoField*)>& onField, const std::function<bool(SoNode*)>& enter,
             WalkScope scope)
-      : onNode_(onNode),
-        onField_(onField),
-        enter_(enter),
-        ownText_(scope == WalkScope::OwnText) {}
+      : onNode_(onNode), onField_(onField), enter_(enter), ownText_(scope == WalkScope::OwnText) {}
 
   void visit(SoNode* node) {
     if (!node || !seen_.insert(node).second) return;

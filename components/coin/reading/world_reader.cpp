@@ -17,8 +17,8 @@
 #include <map>
 #include <vector>
 
-#include "drawing/bindables.h"
 #include "checked_shapes.h"
+#include "drawing/bindables.h"
 #include "drawing/scene_normals.h"
 #include "index_checks.h"
 #include "marked_arrays.h"
