@@ -1,9 +1,14 @@
-// pelorane-bench-world MEGABYTES OUTPUT [SEED]: writes a large VRML97 world of the kind CAD and
-// robotics tools export: IndexedFaceSets of 300 x 30 points, each under its own Transform with
-// its own Material, until the file reaches MEGABYTES. The same seed gives the same bytes.
+// pelorane-bench-world MEGABYTES OUTPUT [SEED [KIND]]: writes a large VRML97 world until the file
+// reaches MEGABYTES. The same seed gives the same bytes. KIND is
+// - `sheets` (the default), the kind CAD and robotics tools export: IndexedFaceSets of
+//   300 x 30 points, each under its own Transform with its own Material;
+// - `fans`, smoothed IndexedFaceSets whose every point is shared by 256 faces: 128 cones of
+//   256 sides on one rim, each apex a pole of 256 faces and each rim point a corner of 256.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -12,7 +17,7 @@ namespace {
 constexpr int kColumns = 300;
 constexpr int kRows = 30;
 
-void writeShape(std::FILE* out, int index, std::mt19937& random) {
+void writeSheet(std::FILE* out, int index, std::mt19937& random) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::fprintf(out,
                "Transform {\n  translation %d %d 0\n  children Shape {\n"
@@ -37,11 +42,40 @@ void writeShape(std::FILE* out, int index, std::mt19937& random) {
   std::fputs("      ]\n      solid FALSE\n    }\n  }\n}\n", out);
 }
 
+constexpr int kRim = 256;    // points on the rim, and sides of each cone
+constexpr int kPoles = 128;  // cones on the rim: each rim point is a corner of 2 faces a cone
+
+void writeFans(std::FILE* out, int index, std::mt19937& random) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::fprintf(out,
+               "Transform {\n  translation %d %d 0\n  children Shape {\n"
+               "    appearance Appearance { material Material { diffuseColor %.3f %.3f %.3f } }\n"
+               "    geometry IndexedFaceSet {\n      creaseAngle 0.5\n"
+               "      coord Coordinate { point [\n",
+               (index % 10) * 3, (index / 10) * 3, unit(random), unit(random), unit(random));
+  for (int i = 0; i < kRim; ++i) {
+    const double angle = 2 * std::numbers::pi * i / kRim;
+    std::fprintf(out, "%.4f %.4f %.4f,\n", std::cos(angle), std::sin(angle),
+                 0.1 * std::sin(angle * 7));
+  }
+  // The apexes above and below the rim, off its axis, so no two cones have the same faces.
+  for (int pole = 0; pole < kPoles; ++pole)
+    std::fprintf(out, "%.4f %.4f %.4f,\n", 0.6 * (unit(random) - 0.5), 0.6 * (unit(random) - 0.5),
+                 (pole % 2 ? 1 : -1) * (0.2 + 2 * unit(random)));
+  std::fputs("      ] }\n      coordIndex [\n", out);
+  for (int pole = 0; pole < kPoles; ++pole)
+    for (int i = 0; i < kRim; ++i)
+      std::fprintf(out, "%d %d %d -1\n", kRim + pole, i, (i + 1) % kRim);
+  std::fputs("      ]\n      solid FALSE\n    }\n  }\n}\n", out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: pelorane-bench-world MEGABYTES OUTPUT [SEED]\n");
+  const char* kind = argc > 4 ? argv[4] : "sheets";
+  const bool fans = std::strcmp(kind, "fans") == 0;
+  if (argc < 3 || (!fans && std::strcmp(kind, "sheets") != 0)) {
+    std::fprintf(stderr, "usage: pelorane-bench-world MEGABYTES OUTPUT [SEED [sheets|fans]]\n");
     return 2;
   }
   const long target = std::atol(argv[1]) * 1024L * 1024L;
@@ -52,7 +86,10 @@ int main(int argc, char** argv) {
   }
   std::mt19937 random(argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1U);
   std::fputs("#VRML V2.0 utf8\n# Generated for Pelorane's benchmark\n", out);
-  std::fputs("Viewpoint { position 60 30 80 description \"Vue d'ensemble\" }\n", out);
-  for (int index = 0; std::ftell(out) < target; ++index) writeShape(out, index, random);
+  std::fputs(fans ? "Viewpoint { position 15 15 60 description \"Vue d'ensemble\" }\n"
+                  : "Viewpoint { position 60 30 80 description \"Vue d'ensemble\" }\n",
+             out);
+  for (int index = 0; std::ftell(out) < target; ++index)
+    (fans ? writeFans : writeSheet)(out, index, random);
   return std::fclose(out) == 0 ? 0 : 1;
 }

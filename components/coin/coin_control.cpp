@@ -2,6 +2,7 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -14,6 +15,8 @@
 #include <QWindow>
 #include <functional>
 #include <utility>
+
+#include <malloc.h>
 
 #include "coin_dispids.h"
 #include "drawing/bindables.h"
@@ -36,7 +39,7 @@ namespace {
 // A load shorter than this shows no progress: the figure would only flicker.
 constexpr qint64 kQuietLoadMs = 300;
 constexpr int kProgressEveryMs = 100;
-constexpr qint64 kSmallWorldBytes = qint64{256} * 1024;
+constexpr std::size_t kSmallWorldBytes = std::size_t{256} * 1024;
 
 QString shownName(const QString& path) {
   const QString name = QFileInfo(path).fileName();
@@ -159,6 +162,7 @@ void CoinControl::ensureViewer() {
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
+  viewer_->getGLRenderAction()->addPreRenderCallback(&CoinControl::frameStarts, this);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
 }
@@ -255,6 +259,8 @@ QVariant CoinControl::property(int dispid) const {
       return boundNames();
     case kDispidHeadlight:
       return viewer_ && viewer_->isHeadlight();
+    case kDispidMemoryGivenBack:
+      return memoryGivenBack_;
     default:
       return {};
   }
@@ -271,15 +277,14 @@ void CoinControl::load(const QString& source) {
   loadingPath_ = QFileInfo(path).absoluteFilePath();
   const int number = ++loadNumber_;
   // A small world of one file is read at once: its first frame then shows it, and a thread
-  // would only add a frame of the empty view before it.
-  // One with parts is read on, by the thread, from what was read here.
+  // would only add a frame of the empty view before it. Small is judged by its text, once
+  // inflated. One with parts is read on, by the thread, from what was read here.
   WorldFiles files;
-  if (QFileInfo(loadingPath_).size() < kSmallWorldBytes) {
-    const std::shared_ptr<PreparedFile> world = files.prepare(loadingPath_, {}, 0);
-    if (world->scanned.inlineUrls.empty()) {
-      applyLoad(buildWorld(files, world));
-      return;
-    }
+  if (const std::shared_ptr<PreparedFile> world =
+          files.prepareSmallWorld(loadingPath_, kSmallWorldBytes);
+      world && world->scanned.partUrls.empty()) {
+    applyLoad(buildWorld(files, world));
+    return;
   }
   load_ = std::make_unique<WorldLoad>(loadingPath_, std::move(files), container_, [this, number] {
     if (number == loadNumber_ && load_) finishLoad();
@@ -316,19 +321,39 @@ void CoinControl::applyLoad(ReadResult result) {
   const QString viewpoint = std::exchange(pendingViewpoint_, {});
   if (!result.root) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
+    giveMemoryBack();
     return;
   }
   rememberCamera();
   worldPath_ = loadingPath_;
   ++loadCount_;
-  show(result.root, std::move(result.arrays));
+  show(result.root);
   result.root->unref();
   message_->hide();
   partWatch_->watch(result.parts);
   if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint);
+  // Coin deletes what the GL held for the world before (its vertex arrays, its display lists)
+  // in the next frame.
+  memoryToGiveBack_ = true;
 }
 
-void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
+void CoinControl::frameStarts(void* control, SoGLRenderAction* /*action*/) {
+  auto* self = static_cast<CoinControl*>(control);
+  if (!std::exchange(self->memoryToGiveBack_, false)) return;
+  QTimer::singleShot(0, self->container_, [self] { self->giveMemoryBack(); });
+}
+
+// glibc keeps what the program frees for its next allocations, and hands back to the system only
+// the free end of its heap. A large world, and the text and arrays of its reading, are freed under
+// blocks still in use: without this, a 200 MB world reloaded left over 1 GB in the process, which
+// stayed there after a small world had replaced it. Every load ends here, shown or refused, once
+// the world before it, the load's own buffers and what the GL held for them are gone.
+void CoinControl::giveMemoryBack() {
+  malloc_trim(0);
+  ++memoryGivenBack_;
+}
+
+void CoinControl::show(SoSeparator* world) {
   ensureViewer();
   auto* scene = new SoSeparator;
   scene->ref();
@@ -347,7 +372,6 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
   scene_ = scene;
-  sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone
   const PointerNodes pointerNodes = findPointerNodes(world);
   pointer_->setScene(pointerNodes.any(), worldPath_);
   // Kept while the world has links, so that the view does not move under the pointer.

@@ -21,6 +21,7 @@ class QTimer;
 class QUrl;
 class QWindow;
 class SoQtViewer;
+class SoGLRenderAction;
 class SoSeparator;
 
 namespace pelorane::coin {
@@ -68,9 +69,11 @@ class CoinControl : public Control {
   void load(const QString& source);
   void finishLoad();
   void applyLoad(ReadResult result);
+  static void frameStarts(void* control, SoGLRenderAction* action);
+  void giveMemoryBack();
   void showProgress();
   void stopLoad();
-  void show(SoSeparator* world, std::shared_ptr<const void> arrays);
+  void show(SoSeparator* world);
   void bindingChanged(Bindable kind, SoNode* bound);
   void showMessage(const QString& text);
   void partChanged(const QString& fileName);
@@ -98,7 +101,6 @@ class CoinControl : public Control {
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
-  std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
   std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force
   QString source_;
@@ -112,6 +114,8 @@ class CoinControl : public Control {
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;
+  bool memoryToGiveBack_ = false;  // once the frame that starts next is drawn
+  int memoryGivenBack_ = 0;
 };
 
 }  // namespace pelorane::coin

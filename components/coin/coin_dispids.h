@@ -17,5 +17,7 @@ inline constexpr int kDispidLinkText = 1009;  // QString: what the link band say
 // (the kind, then the DEF name), those of no kind bound left out
 inline constexpr int kDispidBindings = 1010;
 inline constexpr int kDispidHeadlight = 1011;  // bool: the headlight is on
+// int: how many times the control gave the memory its worlds freed back to the system
+inline constexpr int kDispidMemoryGivenBack = 1012;
 
 }  // namespace pelorane::coin

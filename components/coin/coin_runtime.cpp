@@ -17,6 +17,10 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   if (done) return;
   done = true;
   preferRuntimeLibraryNames();
+  // The world's reading first, as the checker and the thumbnailer have it: its image reader is
+  // then asked before the one SoQt installs, and answers for every image.
+  SoDB::init();
+  installWorldReading();
   // SoQt wants a top-level widget; a host without a window yet gets a hidden one of ours.
   static QWidget* fallback = nullptr;
   if (!mainWindow) mainWindow = fallback = new QWidget;
@@ -25,7 +29,6 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   // animate, would move in steps. A world without them is not drawn again by the ticks.
   constexpr double kClockTicksPerSecond = 60;
   SoDB::setRealTimeInterval(SbTime(1.0 / kClockTicksPerSecond));
-  installWorldReading();
   installScripting();
   installPointerSensors();
 }

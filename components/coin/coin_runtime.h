@@ -5,8 +5,8 @@ class QWidget;
 
 namespace pelorane::coin {
 
-// Initialises SoQt with the host's main window (it reuses the host's QApplication), then the
-// world reading and script hooks. Later calls do nothing.
+// Initialises Coin and the world reading, then SoQt with the host's main window (it reuses the
+// host's QApplication), then the script hooks. Later calls do nothing.
 void ensureCoinRuntime(QWidget* mainWindow);
 
 }  // namespace pelorane::coin

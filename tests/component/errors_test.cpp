@@ -48,7 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
                       BadWorld{"cassé.wrl", kMalformed, "ligne 4"},
                       BadWorld{"texte.wrl", "bonjour\n", "ligne 1"},
                       BadWorld{"coupé.wrz", "\x1f\x8b\x08\x00\x00\x00", "compressé"},
-                      BadWorld{"court.wrl", "#VRML V2.0 utf8\nGroup { children [\n", "ligne"}),
+                      BadWorld{"court.wrl", "#VRML V2.0 utf8\nGroup { children [\n", "ligne"},
+                      // Coin asked for 4 GB before reading a pixel; the host showed its error box.
+                      BadWorld{"pixels.wrl",
+                               "#VRML V2.0 utf8\nShape { appearance Appearance { texture "
+                               "PixelTexture { image 32767 32767 4 0 } } geometry Box { } }\n",
+                               "ligne 2 : image trop grande"}),
     caseName<BadWorld>);
 
 TEST_F(ErrorsTest, FailedReloadKeepsTheLastGoodWorldUnderTheMessage) {

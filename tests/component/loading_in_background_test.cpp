@@ -1,8 +1,11 @@
 // Worlds load on a thread of their own: the put returns at once, the shown world stays until
 // the new one is ready, the last put wins, and the control can go at any time.
+#include <zlib.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include "coin/coin_dispids.h"
 #include "component_fixture.h"
@@ -26,6 +29,20 @@ QByteArray largeWorld(int megabytes) {
          points + "] }\n coordIndex [\n" + indices + "] } }\n";
 }
 
+QByteArray gzipped(const QByteArray& text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  QByteArray packed(static_cast<int>(deflateBound(&stream, static_cast<uLong>(text.size()))), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(static_cast<int>(stream.total_out));
+  deflateEnd(&stream);
+  return packed;
+}
+
 QString putAtOnce(Control* control, const QString& source) {
   QString description;
   EXPECT_EQ(control->putProperty(kDispidSource, source, &description), kOk);
@@ -42,6 +59,23 @@ TEST_F(BackgroundLoadingTest, PutReturnsBeforeTheWorldIsReadAndTheShownWorldStay
   EXPECT_TRUE(loading(control_.get()));
   EXPECT_EQ(shapes(control_.get()), 1);
   EXPECT_EQ(control_->property(kDispidWorldPath).toString(), box);
+}
+
+// A small file is read at once unless its text, inflated, is large.
+TEST_F(BackgroundLoadingTest, ASmallFileInflatingToALargeTextIsReadInTheBackground) {
+  QByteArray text = "#VRML V2.0 utf8\n";
+  for (int i = 0; i < 12'000; ++i) text += "Shape { geometry Box { } }\n";
+  const QString large = writeWorld(QStringLiteral("large.wrl.gz"), gzipped(text));
+  ASSERT_LT(QFileInfo(large).size(), 64 * 1024);
+  const QString small = writeWorld(QStringLiteral("small.wrl.gz"), gzipped(kOneBox));
+  control_.reset(create(kCosmo));
+  putAtOnce(control_.get(), small);
+  EXPECT_FALSE(loading(control_.get()));
+  EXPECT_EQ(shapes(control_.get()), 1);
+  putAtOnce(control_.get(), large);
+  EXPECT_TRUE(loading(control_.get()));
+  while (loading(control_.get())) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(shapes(control_.get()), 12'000);
 }
 
 TEST_F(BackgroundLoadingTest, TheLastPutWins) {

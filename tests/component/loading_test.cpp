@@ -145,6 +145,40 @@ TEST_F(WorldLoadingTest, ATextureIsNeverTakenFromTheCurrentFolder) {
   EXPECT_TRUE(warnings.contains("only.png")) << qPrintable(warnings);
 }
 
+TEST_F(WorldLoadingTest, AVrmlOneTextureIsNeverTakenFromTheCurrentFolder) {
+  // SoQt reads images too, from wherever Coin finds them: the world's reader answers first.
+  QImage red(8, 8, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QDir().mkpath(dir_.filePath(QStringLiteral("elsewhere")));
+  ASSERT_TRUE(red.save(dir_.filePath(QStringLiteral("elsewhere/only.png"))));
+  const QString world =
+      writeWorld(QStringLiteral("world/w.wrl"),
+                 "#VRML V1.0 ascii\nSeparator { Texture2 { filename \"only.png\" } Cube { } }\n");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.filePath(QStringLiteral("elsewhere"))));
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  QDir::setCurrent(previous);
+  EXPECT_EQ(shapes(control_.get()), 1);
+  const QString warnings = control_->property(kDispidWarnings).toStringList().join('\n');
+  EXPECT_TRUE(warnings.contains("texture illisible : only.png")) << qPrintable(warnings);
+}
+
+TEST_F(WorldLoadingTest, AColourIndexPastTheColoursIsDrawnWithoutTheColours) {
+  // Coin drew past the one colour at the first frame, and the window went with it.
+  const QString world = writeWorld(QStringLiteral("couleurs.wrl"), R"(#VRML V2.0 utf8
+Shape { geometry IndexedFaceSet {
+  coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1]
+  color Color { color [1 0 0] } colorIndex [0 1 900000000 -1] } }
+)");
+  control_.reset(create(kCosmo));
+  put(control_.get(), world);
+  EXPECT_EQ(message(control_.get()), QString());
+  EXPECT_EQ(shapes(control_.get()), 1);
+  const QString warnings = control_->property(kDispidWarnings).toStringList().join('\n');
+  EXPECT_TRUE(warnings.contains("couleurs ignorées")) << qPrintable(warnings);
+}
+
 TEST_F(WorldLoadingTest, HeaderlessPartsTakeTheHeaderOfTheWorldIncludingThem) {
   writeWorld(QStringLiteral("part.wrl"), "Transform { children Shape { geometry Box {} } }\n");
   const QString world =

@@ -37,6 +37,29 @@ class WorldCheckTest(unittest.TestCase):
                     self.assertEqual(status, 1)
                     self.assertEqual([line.split("\t")[0] for line in lines], ["ok", "échec"])
 
+    def test_worlds_built_to_break_coin_end_in_their_line(self):
+        cases = [
+            # An index past the colours: Coin drew past them, and the checker said "ok".
+            ("couleurs.wrl", "Shape { geometry IndexedFaceSet {\n"
+                             "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1]\n"
+                             "color Color { color [1 0 0] } colorIndex [0 1 900000000 -1] } }\n",
+             "ok", "couleurs ignorées"),
+            # An image claiming 4 GB: Coin allocated it and the checker aborted.
+            ("pixels.wrl", "Shape { appearance Appearance { texture PixelTexture {\n"
+                           "image 32767 32767 4 0 } } geometry Box { } }\n",
+             "échec", "ligne 3 : image trop grande"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, body, verdict, said in cases:
+                with self.subTest(world=name):
+                    world = pathlib.Path(folder) / name
+                    world.write_text("#VRML V2.0 utf8\n" + body, encoding="utf-8")
+                    status, lines = check(world)
+                    self.assertEqual(status, 0 if verdict == "ok" else 1, lines)
+                    self.assertEqual(len(lines), 1, lines)
+                    self.assertEqual(lines[0].split("\t")[0], verdict)
+                    self.assertIn(said, lines[0])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "drawing/scene_normals.h"
@@ -20,8 +21,6 @@
 #include "thumbnail_scene.h"
 
 namespace {
-
-using pelorane::coin::SceneArrays;
 
 constexpr int kSize = 200;
 constexpr int kGrid = 48;  // 47 x 47 faces: over the size at which normals are put in
@@ -50,6 +49,35 @@ std::string sheet(const std::string& fields, int corners) {
         text += std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " -1 " +
                 std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + " -1\n";
     }
+  return text + "] } }\n";
+}
+
+// A hill of `rings` rings of `sides` points around a pole shared by `sides` triangles: round
+// on top (its pole's faces all lean a little from the axis) or a steep cone (they turn every
+// way), smoothed across less than half a radian.
+std::string hill(int sides, int rings, bool round) {
+  std::string text =
+      "#VRML V2.0 utf8\nShape { appearance Appearance { material Material {} }\n"
+      "geometry IndexedFaceSet { creaseAngle 0.5\ncoord Coordinate { point [\n0 0 ";
+  text += round ? "1,\n" : "3,\n";
+  for (int ring = 1; ring <= rings; ++ring)
+    for (int side = 0; side < sides; ++side) {
+      const double rho = static_cast<double>(ring) / rings,
+                   angle = 2 * std::numbers::pi * side / sides;
+      const double z = round ? 1 - rho * rho : 3 * (1 - rho);
+      text += std::to_string(rho * std::cos(angle)) + " " + std::to_string(rho * std::sin(angle)) +
+              " " + std::to_string(z) + ",\n";
+    }
+  text += "] }\ncoordIndex [\n";
+  auto at = [&](int ring, int side) {
+    return std::to_string(1 + (ring - 1) * sides + side % sides);
+  };
+  for (int side = 0; side < sides; ++side)
+    text += "0 " + at(1, side) + " " + at(1, side + 1) + " -1\n";
+  for (int ring = 1; ring < rings; ++ring)
+    for (int side = 0; side < sides; ++side)
+      text += at(ring, side) + " " + at(ring + 1, side) + " " + at(ring + 1, side + 1) + " " +
+              at(ring, side + 1) + " -1\n";
   return text + "] } }\n";
 }
 
@@ -93,10 +121,10 @@ int largestDifference(const QImage& a, const QImage& b) {
 
 struct Case {
   const char* name;
-  std::string fields;
-  int corners;
-  bool perVertex;  // normalPerVertex once the normals are in
-  bool indexed;    // a normalIndex of its own
+  std::string text;
+  bool perVertex;     // normalPerVertex once the normals are in
+  bool indexed;       // a normalIndex of its own
+  int tolerance = 2;  // in levels of 255
 };
 
 class SameLookTest : public testing::TestWithParam<Case> {
@@ -113,12 +141,10 @@ pelorane::thumbnailer::EglContext* SameLookTest::context_ = nullptr;
 TEST_P(SameLookTest, DrawsWhatCoinsOwnNormalsDraw) {
   if (!context_) GTEST_SKIP() << "no surfaceless OpenGL here";
   const Case& c = GetParam();
-  const std::string text = sheet(c.fields, c.corners);
-  SoSeparator* coins = read(text);
-  SoSeparator* ours = read(text);
+  SoSeparator* coins = read(c.text);
+  SoSeparator* ours = read(c.text);
   ASSERT_TRUE(coins && ours);
-  SceneArrays kept;
-  pelorane::coin::putFaceNormals(ours, kept);
+  pelorane::coin::putFaceNormals(ours);
   SoVRMLIndexedFaceSet* set = faceSet(ours);
   ASSERT_NE(set, nullptr);
   ASSERT_NE(set->normal.getValue(), nullptr) << "the set was given no normals";
@@ -129,20 +155,27 @@ TEST_P(SameLookTest, DrawsWhatCoinsOwnNormalsDraw) {
   ASSERT_FALSE(expected.isNull());
   // Something was drawn, and drawn alike.
   EXPECT_NE(expected.pixel(kSize / 2, kSize / 2), expected.pixel(0, 0));
-  EXPECT_LE(largestDifference(expected, drawn), 2);
+  EXPECT_LE(largestDifference(expected, drawn), c.tolerance);
   coins->unref();
   ours->unref();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sheets, SameLookTest,
-    testing::Values(Case{"Faceted", "", 4, false, false},
-                    Case{"FacetedTriangles", "", 3, false, false},
-                    Case{"Smooth", "creaseAngle 3.1416", 4, true, false},
-                    Case{"SmoothClockwise", "creaseAngle 3.1416 ccw FALSE solid FALSE", 4, true,
-                         false},
-                    Case{"SmoothBesideAFold", "creaseAngle 0.5", 4, true, true},
-                    Case{"SmoothTrianglesBesideAFold", "creaseAngle 0.5", 3, true, true}),
+    testing::Values(
+        Case{"Faceted", sheet("", 4), false, false},
+        Case{"FacetedTriangles", sheet("", 3), false, false},
+        Case{"Smooth", sheet("creaseAngle 3.1416", 4), true, false},
+        Case{"SmoothClockwise", sheet("creaseAngle 3.1416 ccw FALSE solid FALSE", 4), true, false},
+        Case{"SmoothBesideAFold", sheet("creaseAngle 0.5", 4), true, true},
+        Case{"SmoothTrianglesBesideAFold", sheet("creaseAngle 0.5", 3), true, true},
+        // Points shared by many faces: smoothed in one pass around a round top, face by
+        // face around a steep one.
+        Case{"RoundTopOf600Faces", hill(600, 8, true), true, false},
+        Case{"SteepTopOf64Faces", hill(64, 24, false), true, true},
+        // Too many faces around a steep top to compare them in the set's allowance: its corners
+        // take their own face's normal, close to the few neighbours' each would be smoothed with.
+        Case{"SteepTopOf600Faces", hill(600, 3, false), true, true, 4}),
     [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -222,6 +222,24 @@ Separator {
                 self.assertIn(name, done.stderr.decode())
                 self.assertEqual(sorted(p.name for p in self.dir.glob("out*")), [])
 
+    def test_worlds_built_to_break_coin_end_in_a_thumbnail_or_a_reason(self):
+        # An index past the colours killed the thumbnailer at its first frame.
+        colours = self.write("couleurs.wrl", vrml(
+            "Shape { geometry IndexedFaceSet {\n"
+            "coord Coordinate { point [0 0 0, 1 0 0, 0 1 0] } coordIndex [0 1 2 -1]\n"
+            "color Color { color [1 0 0] } colorIndex [0 1 900000000 -1] } }\n"))
+        image = self.thumbnail(colours)
+        self.assertGreater(len(set(image.pixels())), 1, "the face is drawn")
+        # An image claiming 4 GB ended it with std::bad_alloc.
+        pixels = self.write("pixels.wrl", vrml(
+            "Shape { appearance Appearance { texture PixelTexture {\n"
+            "image 32767 32767 4 0 } } geometry Box { } }\n"))
+        out = self.dir / "pixels.png"
+        done = self.run_thumbnailer(pixels, out)
+        self.assertEqual(done.returncode, 1, done.stderr.decode())
+        self.assertIn("ligne 3 : image trop grande", done.stderr.decode())
+        self.assertFalse(out.exists())
+
     def test_gives_up_after_the_time_bound(self):
         # EGL hangs: the thumbnailer ends by itself, with status 1 and no file.
         env = dict(without_display(), LD_PRELOAD=os.environ["PELORANE_STALLED_EGL"])

@@ -38,27 +38,50 @@ SoVRMLCoordinate* fixedPoints(SoVRMLIndexedFaceSet* set) {
   return points;
 }
 
-void putNormals(SoVRMLIndexedFaceSet* set, const SoVRMLCoordinate& points, SceneArrays& kept) {
+// The normals are written into fields of Coin's own making, which Coin frees and reallocates
+// as its own when they are later set to fewer or more values.
+class FieldsOut final : public NormalsOut {
+ public:
+  FieldsOut(SoVRMLIndexedFaceSet& set, SoVRMLNormal& normal) : set_(set), normal_(normal) {}
+  std::span<Vec3> normals(NormalBinding binding, std::size_t count) override {
+    if (binding == NormalBinding::PerFace) set_.normalPerVertex.setValue(FALSE);
+    normal_.vector.setNum(static_cast<int>(count));
+    return {reinterpret_cast<Vec3*>(normal_.vector.startEditing()), count};
+  }
+  std::span<std::int32_t> index(std::size_t count) override {
+    set_.normalIndex.setNum(static_cast<int>(count));
+    indexed_ = true;
+    return {set_.normalIndex.startEditing(), count};
+  }
+  // Once the normals are written: the set takes them.
+  void finish() {
+    normal_.vector.finishEditing();
+    if (indexed_) set_.normalIndex.finishEditing();
+    set_.normal.setValue(&normal_);
+  }
+
+ private:
+  SoVRMLIndexedFaceSet& set_;
+  SoVRMLNormal& normal_;
+  bool indexed_ = false;
+};
+
+void putNormals(SoVRMLIndexedFaceSet* set, const SoVRMLCoordinate& points) {
   const auto* xyz = reinterpret_cast<const float*>(points.point.getValues(0));
-  auto normals = computeFaceNormals(
-      {xyz, static_cast<std::size_t>(points.point.getNum()) * 3},
-      {set->coordIndex.getValues(0), static_cast<std::size_t>(set->coordIndex.getNum())},
-      set->creaseAngle.getValue(), set->ccw.getValue());
-  if (!normals) return;
-  auto made = std::make_shared<const FaceNormals>(std::move(*normals));
   auto* normal = new SoVRMLNormal;
-  normal->vector.setValuesPointer(static_cast<int>(made->normals.size()),
-                                  reinterpret_cast<const float*>(made->normals.data()));
-  if (made->binding == FaceNormals::Binding::PerFace) set->normalPerVertex.setValue(FALSE);
-  if (made->binding == FaceNormals::Binding::PerCorner)
-    set->normalIndex.setValuesPointer(static_cast<int>(made->index.size()), made->index.data());
-  set->normal.setValue(normal);
-  kept.push_back(std::move(made));
+  normal->ref();
+  FieldsOut out(*set, *normal);
+  if (computeFaceNormals(
+          {xyz, static_cast<std::size_t>(points.point.getNum()) * 3},
+          {set->coordIndex.getValues(0), static_cast<std::size_t>(set->coordIndex.getNum())},
+          set->creaseAngle.getValue(), set->ccw.getValue(), out))
+    out.finish();
+  normal->unref();
 }
 
 }  // namespace
 
-void putFaceNormals(SoNode* root, SceneArrays& kept) {
+void putFaceNormals(SoNode* root) {
   std::vector<SoVRMLIndexedFaceSet*> sets;
   bool hasScript = false;
   walkScene(root, [&](SoNode* node) {
@@ -69,7 +92,7 @@ void putFaceNormals(SoNode* root, SceneArrays& kept) {
   // A script may reach any node through the fields it is given.
   if (hasScript) return;
   for (SoVRMLIndexedFaceSet* set : sets)
-    if (const SoVRMLCoordinate* points = fixedPoints(set)) putNormals(set, *points, kept);
+    if (const SoVRMLCoordinate* points = fixedPoints(set)) putNormals(set, *points);
 }
 
 }  // namespace pelorane::coin

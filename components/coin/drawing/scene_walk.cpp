@@ -1,5 +1,6 @@
 #include "scene_walk.h"
 
+#include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/lists/SoFieldList.h>
@@ -15,16 +16,24 @@ namespace {
 class SceneWalk {
  public:
   SceneWalk(const std::function<void(SoNode*)>& onNode,
-            const std::function<void(SoField*)>& onField, const std::function<bool(SoNode*)>& enter)
-      : onNode_(onNode), onField_(onField), enter_(enter) {}
+            const std::function<void(SoField*)>& onField, const std::function<bool(SoNode*)>& enter,
+            WalkScope scope)
+      : onNode_(onNode), onField_(onField), enter_(enter), ownText_(scope == WalkScope::OwnText) {}
 
   void visit(SoNode* node) {
     if (!node || !seen_.insert(node).second) return;
     onNode_(node);
     if (enter_ && !enter_(node)) return;
+    // A PROTO instance's own fields live beside the node that stands for it in the graph, the
+    // first node of its body.
+    SoProtoInstance* instance = SoProtoInstance::findProtoInstance(node);
+    if (instance && ownText_) {
+      visitFields(instance);
+      return;
+    }
     visitFields(node);
-    // A PROTO instance's own fields live beside the node that stands for it in the graph.
-    if (SoProtoInstance* instance = SoProtoInstance::findProtoInstance(node)) visitFields(instance);
+    if (instance) visitFields(instance);
+    if (ownText_ && node->isOfType(SoVRMLInline::getClassTypeId())) return;
     if (SoChildList* children = node->getChildren()) {
       for (int i = 0; i < children->getLength(); ++i) visit((*children)[i]);
     }
@@ -50,6 +59,7 @@ class SceneWalk {
   const std::function<void(SoNode*)>& onNode_;
   const std::function<void(SoField*)>& onField_;
   const std::function<bool(SoNode*)>& enter_;
+  bool ownText_;
   std::unordered_set<const SoNode*> seen_;
 };
 
@@ -57,8 +67,8 @@ class SceneWalk {
 
 void walkScene(SoNode* root, const std::function<void(SoNode*)>& onNode,
                const std::function<void(SoField*)>& onField,
-               const std::function<bool(SoNode*)>& enter) {
-  SceneWalk(onNode, onField, enter).visit(root);
+               const std::function<bool(SoNode*)>& enter, WalkScope scope) {
+  SceneWalk(onNode, onField, enter, scope).visit(root);
 }
 
 }  // namespace pelorane::coin

@@ -2,16 +2,18 @@
 #pragma once
 
 #include <functional>
-#include <memory>
-#include <vector>
 
 class SoField;
 class SoNode;
 
 namespace pelorane::coin {
 
-// What the fields of a scene point into; it must outlive the scene's nodes.
-using SceneArrays = std::vector<std::shared_ptr<const void>>;
+enum class WalkScope {
+  Everything,
+  // What the text holding `root` made: the parts its Inline nodes hold and the bodies of PROTO
+  // instances (made from the PROTO's own text) are left out, the instances' fields walked.
+  OwnText,
+};
 
 // Calls `onNode` for each node reached from `root` through children and node fields (a PROTO
 // instance's own fields included), once per node and before what the node holds; and
@@ -19,6 +21,7 @@ using SceneArrays = std::vector<std::shared_ptr<const void>>;
 // whether to walk into what a node holds.
 void walkScene(SoNode* root, const std::function<void(SoNode*)>& onNode,
                const std::function<void(SoField*)>& onField = {},
-               const std::function<bool(SoNode*)>& enter = {});
+               const std::function<bool(SoNode*)>& enter = {},
+               WalkScope scope = WalkScope::Everything);
 
 }  // namespace pelorane::coin

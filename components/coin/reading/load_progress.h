@@ -18,6 +18,9 @@ class LoadProgress : public ProgressObserver {
  public:
   // The next reports, up to `total`, move the figure from `fromPermille` to `toPermille`.
   void beginStage(int fromPermille, int toPermille, std::size_t total);
+  // The next reports, of a part read after the world file, leave the figure where it is; they
+  // may stop the load all the same.
+  void beginPartStage() { beginStage(permille(), permille(), 0); }
   bool proceed(std::size_t done) override;
 
   int permille() const { return permille_.load(std::memory_order_relaxed); }

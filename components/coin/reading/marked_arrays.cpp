@@ -1,149 +1,156 @@
 #include "marked_arrays.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <Inventor/fields/SoMFColor.h>
 #include <Inventor/fields/SoMFFloat.h>
 #include <Inventor/fields/SoMFInt32.h>
 #include <Inventor/fields/SoMFVec2f.h>
 #include <Inventor/fields/SoMFVec3f.h>
+#include <Inventor/fields/SoMFVec4f.h>
 #include <Inventor/nodes/SoNode.h>
 
-#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
-#include <unordered_map>
+#include <type_traits>
+#include <vector>
 
 #include "drawing/scene_walk.h"
+#include "vrml_scan.h"
 
 namespace pelorane::coin {
 namespace {
 
-using Marker = std::array<double, kMarkerLength>;
+// Copied at a time before the pages copied are given back.
+constexpr std::size_t kCopySlice = std::size_t{8} << 20;
 
 template <typename Field>
-Marker markerOf(const Field& field, int components) {
-  Marker values{};
-  const auto* first = field.getValues(0);
-  for (int i = 0; i < kMarkerLength; ++i) {
-    if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(*first)>>)
-      values[static_cast<std::size_t>(i)] = first[i];
-    else
-      values[static_cast<std::size_t>(i)] = first[i / components][i % components];
-  }
-  return values;
+double numberAt(const Field& field, int at, int components) {
+  const auto* values = field.getValues(0);
+  if constexpr (std::is_arithmetic_v<std::remove_cvref_t<decltype(*values)>>)
+    return values[at];
+  else
+    return values[at / components][at % components];
 }
 
 class Filler {
  public:
-  Filler(std::int32_t fileId, const std::vector<NumberArray>& arrays, SceneArrays& kept)
-      : fileId_(fileId), arrays_(arrays), kept_(kept), lent_(arrays.size(), false) {}
+  Filler(std::int32_t fileId, ScannedText& scanned)
+      : fileId_(fileId),
+        signature_(scanned.signature),
+        arrays_(scanned.arrays),
+        holders_(scanned.arrays.size(), nullptr) {}
 
-  bool run(SoNode* root) {
+  void run(SoNode* root) {
     walkScene(
-        root, [](SoNode*) {}, [this](SoField* field) { fill(field, field->getTypeId()); });
-    return ok_;
+        root, [](SoNode*) {}, [this](SoField* field) { fill(field); }, {}, WalkScope::OwnText);
+    // Lists whose marker no field holds any more (a node Coin's errors made us blank).
+    arrays_.clear();
+    arrays_.shrink_to_fit();
   }
 
  private:
-  // The array a field's marker names, when the field holds one of this file's markers.
-  template <typename Field>
-  const NumberArray* arrayFor(const Field& field, int components) {
-    if (field.getNum() * components != kMarkerLength) return nullptr;
-    const Marker m = markerOf(field, components);
-    if (m[0] != kMarkerSignature || m[3] != kMarkerSignature || m[1] != m[4] || m[2] != m[5] ||
-        m[1] != fileId_)
-      return nullptr;
-    const auto index = static_cast<std::size_t>(m[2]);
-    if (index >= arrays_.size()) {
-      ok_ = false;
-      return nullptr;
-    }
-    const NumberArray& array = arrays_[index];
-    if (array.size() % static_cast<std::size_t>(components) != 0) {
-      ok_ = false;
-      return nullptr;
-    }
-    return &array;
-  }
-
-  const float* realsOf(const NumberArray& array) {
-    if (!array.integral) return array.reals.data();
-    auto [converted, added] = converted_.try_emplace(&array);
-    if (added) {
-      auto reals =
-          std::make_shared<std::vector<float>>(array.integers.begin(), array.integers.end());
-      kept_.push_back(reals);
-      converted->second = reals->data();
-    }
-    return converted->second;
-  }
-
-  // True the first time an array is asked for: that field may point into it.
-  bool lend(const NumberArray& array) {
-    const auto index = static_cast<std::size_t>(&array - arrays_.data());
-    if (lent_[index]) return false;
-    lent_[index] = true;
-    return true;
-  }
-
-  template <typename Field, int Components>
-  void fillReals(SoField* field) {
-    auto& typed = *static_cast<Field*>(field);
-    const NumberArray* array = arrayFor(typed, Components);
-    if (!array) return;
-    const int count = static_cast<int>(array->size() / Components);
-    const float* values = realsOf(*array);
-    if (lend(*array)) {
-      // A large array is not copied; the field points into it.
-      typed.setValuesPointer(count, values);
-    } else if constexpr (Components == 1) {
-      typed.setValues(0, count, values);
-      typed.setNum(count);
-    } else {
-      using Row = const float[Components];
-      typed.setValues(0, count, reinterpret_cast<Row*>(values));
-      typed.setNum(count);
-    }
-  }
-
-  void fill(SoField* field, SoType type) {
+  void fill(SoField* field) {
+    const SoType type = field->getTypeId();
     if (type == SoMFInt32::getClassTypeId()) {
-      auto& typed = *static_cast<SoMFInt32*>(field);
-      const NumberArray* array = arrayFor(typed, 1);
-      if (!array) return;
-      if (!array->integral) {
-        ok_ = false;
-        return;
-      }
-      const int count = static_cast<int>(array->size());
-      if (lend(*array)) {
-        typed.setValuesPointer(count, array->integers.data());
-      } else {
-        typed.setValues(0, count, array->integers.data());
-        typed.setNum(count);
-      }
+      put<SoMFInt32>(field, ArrayElement::Int32);
     } else if (type == SoMFFloat::getClassTypeId()) {
-      fillReals<SoMFFloat, 1>(field);
+      put<SoMFFloat>(field, ArrayElement::Float);
     } else if (type == SoMFVec2f::getClassTypeId()) {
-      fillReals<SoMFVec2f, 2>(field);
+      put<SoMFVec2f>(field, ArrayElement::Vec2f);
     } else if (type == SoMFVec3f::getClassTypeId()) {
-      fillReals<SoMFVec3f, 3>(field);
+      put<SoMFVec3f>(field, ArrayElement::Vec3f);
     } else if (type == SoMFColor::getClassTypeId()) {
-      fillReals<SoMFColor, 3>(field);
+      put<SoMFColor>(field, ArrayElement::Color);
+    } else if (type == SoMFVec4f::getClassTypeId()) {
+      put<SoMFVec4f>(field, ArrayElement::Vec4f);
     }
+  }
+
+  // The index of the list whose marker the field holds, if it holds one of this file's.
+  template <typename Field>
+  std::optional<std::size_t> markerIn(const Field& field, int components) const {
+    if (arrays_.empty() || field.getNum() * components != kMarkerLength) return std::nullopt;
+    const double index = numberAt(field, 2, components);
+    for (int at = 0; at < kMarkerLength; ++at) {
+      const double expected = at % 3 == 0 ? signature_ : at % 3 == 1 ? fileId_ : index;
+      if (numberAt(field, at, components) != expected) return std::nullopt;
+    }
+    if (index < 0 || index >= static_cast<double>(arrays_.size()) ||
+        index != static_cast<double>(static_cast<std::size_t>(index)))
+      return std::nullopt;
+    return static_cast<std::size_t>(index);
+  }
+
+  template <typename Field>
+  void put(SoField* field, ArrayElement element) {
+    auto& typed = *static_cast<Field*>(field);
+    const int components = componentsOf(element);
+    const std::optional<std::size_t> index = markerIn(typed, components);
+    // A field fed the marker of a list of another element, through a connection that
+    // converts, takes its values from the field the list goes into.
+    if (!index || arrays_[*index].element != element) return;
+    if (const SoField* holder = holders_[*index]) {
+      typed.copyFrom(*holder);
+      return;
+    }
+    NumberArray& array = arrays_[*index];
+    const int count = static_cast<int>(array.size()) / components;
+    if constexpr (std::is_same_v<Field, SoMFInt32>)
+      copyInto(typed, array.integers.data(), count);
+    else
+      copyInto(typed, array.reals.data(), count);
+    array = NumberArray{element, {}, {}};
+    holders_[*index] = field;
+  }
+
+  // Coin frees and reallocates a field's values as its own (delete[] and new[] of their
+  // type) whenever a route or a script resizes it: the field gets a copy in memory it owns.
+  // The list's pages go back to the system as they are copied, which keeps a list of vectors
+  // and its copy from being both whole in memory (Coin clears at once what it allocates for
+  // integers and reals, not for vectors).
+  template <typename Field, typename Number>
+  static void copyInto(Field& field, const Number* numbers, int count) {
+    field.setNum(0);  // room for `count` values then, not twice what the marker's grew to
+    field.setNum(count);
+    auto* values = field.startEditing();
+    static_assert(sizeof(*values) % sizeof(Number) == 0);
+    if (field.getNum() == count) {
+      const auto* from = reinterpret_cast<const char*>(numbers);
+      auto* to = reinterpret_cast<char*>(values);
+      const std::size_t bytes = static_cast<std::size_t>(count) * sizeof(*values);
+      for (std::size_t done = 0; done < bytes; done += kCopySlice) {
+        const std::size_t slice = std::min(kCopySlice, bytes - done);
+        std::memcpy(to + done, from + done, slice);
+        releasePages(from + done, slice);
+      }
+    }
+    field.finishEditing();
+  }
+
+  // Hands the whole pages of [begin, begin + bytes), which are read no more, back to the
+  // system; the memory stays the list's until it is freed.
+  static void releasePages(const char* begin, std::size_t bytes) {
+    static const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t skip = (page - reinterpret_cast<std::uintptr_t>(begin) % page) % page;
+    if (bytes <= skip) return;
+    if (const std::size_t whole = (bytes - skip) / page * page; whole > 0)
+      madvise(const_cast<char*>(begin + skip), whole, MADV_DONTNEED);
   }
 
   std::int32_t fileId_;
-  const std::vector<NumberArray>& arrays_;
-  SceneArrays& kept_;
-  std::vector<bool> lent_;
-  std::unordered_map<const NumberArray*, const float*> converted_;
-  bool ok_ = true;
+  std::int32_t signature_;
+  std::vector<NumberArray>& arrays_;
+  std::vector<const SoField*> holders_;  // the field each list went into
 };
 
 }  // namespace
 
-bool fillMarkedArrays(SoNode* root, std::int32_t fileId, const std::vector<NumberArray>& arrays,
-                      SceneArrays& kept) {
-  return Filler(fileId, arrays, kept).run(root);
+void fillMarkedArrays(SoNode* root, std::int32_t fileId, ScannedText& scanned) {
+  Filler(fileId, scanned).run(root);
 }
 
 }  // namespace pelorane::coin

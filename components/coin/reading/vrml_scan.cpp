@@ -3,87 +3,177 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
+
+#include "image_headers.h"
 
 namespace pelorane::coin {
 namespace {
 
 constexpr std::size_t kReportEvery = std::size_t{1} << 20;
 constexpr std::size_t kMaxArrays = std::size_t{1} << 23;  // the index must fit a marker
+// Marker signatures: eight digits, below 2^24, the first one the text does not write.
+constexpr std::int32_t kFirstSignature = 10'000'000;
+constexpr std::int32_t kLastSignature = (1 << 24) - 1;
+// A token shown in a message is cut to this many bytes.
+constexpr std::size_t kShownToken = 40;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
-
-bool endsWord(char c) {
-  return isBlank(c) || c == '#' || c == '"' || c == '{' || c == '}' || c == '[' || c == ']';
+// Blanks as Coin skips them: VRML's, and the form feed and vertical tab C's isspace adds.
+constexpr bool blank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '\f' || c == '\v';
 }
 
-// Fields whose value is a list of plain numbers in every node that has them. keyValue holds
-// rotations in an OrientationInterpolator, which a marker cannot stand for.
-bool takesArrays(std::string_view field, std::string_view node) {
-  static constexpr std::array<std::string_view, 13> kFields = {
-      "point",         "coordIndex",        "colorIndex", "normalIndex", "texCoordIndex",
-      "materialIndex", "textureCoordIndex", "vector",     "color",       "height",
-      "key",           "numVertices",       "rgb"};
-  static constexpr std::array<std::string_view, 5> kKeyValueNodes = {
-      "CoordinateInterpolator", "PositionInterpolator", "NormalInterpolator", "ColorInterpolator",
-      "ScalarInterpolator"};
-  if (field == "keyValue")
-    return std::find(kKeyValueNodes.begin(), kKeyValueNodes.end(), node) != kKeyValueNodes.end();
-  return std::find(kFields.begin(), kFields.end(), field) != kFields.end();
-}
+// What ends a word, looked up rather than compared: the scan asks it of every character.
+constexpr std::array<bool, 256> kEndsWord = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const char k = static_cast<char>(c);
+    table[static_cast<std::size_t>(c)] =
+        blank(k) || k == '#' || k == '"' || k == '{' || k == '}' || k == '[' || k == ']';
+  }
+  return table;
+}();
+
+bool isBlank(char c) { return blank(c); }
+
+bool endsWord(char c) { return kEndsWord[static_cast<unsigned char>(c)]; }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Integers as Coin reads them into any numeric field alike: no leading zero (Coin takes it for
-// octal in an integer field) and no hexadecimal.
-bool looksIntegral(std::string_view token) {
-  std::size_t first = token[0] == '-' || token[0] == '+' ? 1 : 0;
-  if (first == token.size()) return false;
-  if (token[first] == '0' && token.size() > first + 1) return false;
-  return std::all_of(token.begin() + static_cast<std::ptrdiff_t>(first), token.end(), isDigit);
-}
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-void makeReal(NumberArray& array) {
-  array.reals.reserve(array.integers.capacity());
-  array.reals.assign(array.integers.begin(), array.integers.end());
-  array.integers = {};
-  array.integral = false;
-}
-
-bool appendNumber(NumberArray& array, std::string_view token) {
-  if (token[0] == '+') token.remove_prefix(1);
-  if (token.empty()) return false;
-  if (looksIntegral(token)) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-    if (error != std::errc() || end != token.data() + token.size() ||
-        value < std::numeric_limits<std::int32_t>::min() ||
-        value > std::numeric_limits<std::int32_t>::max())
-      return false;
-    if (array.integral)
-      array.integers.push_back(static_cast<std::int32_t>(value));
-    else
-      array.reals.push_back(static_cast<float>(value));
-    return true;
+// The value of a token of decimal digits only, when it has at most 18 of them.
+std::optional<std::uint64_t> plainDecimal(std::string_view digits) {
+  if (digits.empty() || digits.size() > 18) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : digits) {
+    if (!isDigit(c)) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  const bool plain = std::all_of(token.begin(), token.end(), [](char c) {
-    return isDigit(c) || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+';
-  });
-  if (!plain) return false;
-  // Coin reads a double and keeps a float; rounding twice the same way gives the same value.
-  double value = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-  if (error != std::errc() || end != token.data() + token.size()) return false;
-  if (array.integral) makeReal(array);
-  array.reals.push_back(static_cast<float>(value));
-  return true;
+  return value;
 }
 
-std::string markerText(std::int32_t fileId, std::size_t index) {
+// 300 000, as French writes it.
+std::string groupedThousands(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  std::string grouped;
+  for (std::size_t at = 0; at < digits.size(); ++at) {
+    if (at > 0 && (digits.size() - at) % 3 == 0) grouped += ' ';
+    grouped += digits[at];
+  }
+  return grouped;
+}
+
+std::string shown(std::string_view token) {
+  return std::string(token.substr(0, kShownToken)) + (token.size() > kShownToken ? "..." : "");
+}
+
+// What became of one number of a list.
+enum class Number { Read, LeftToCoin, Malformed };
+
+// An integer as Coin reads one into an Int32 field, when it reads it as VRML97 says: decimal or
+// 0x hexadecimal. Coin takes a leading 0 for octal and wraps what 32 bits do not hold: such
+// lists are left to it.
+Number readInteger(std::string_view token, std::int32_t* value) {
+  const bool negative = token[0] == '-';
+  if (token[0] == '-' || token[0] == '+') token.remove_prefix(1);
+  std::uint64_t magnitude = 0;
+  if (token.size() > 2 && token[0] == '0' && token[1] == 'x') {
+    token.remove_prefix(2);
+    if (!std::all_of(token.begin(), token.end(), isHexDigit)) return Number::Malformed;
+    if (std::from_chars(token.data(), token.data() + token.size(), magnitude, 16).ec != std::errc())
+      return Number::LeftToCoin;
+  } else if (const std::optional<std::uint64_t> decimal = plainDecimal(token)) {
+    if (token.size() > 1 && token[0] == '0') return Number::LeftToCoin;
+    magnitude = *decimal;
+  } else {
+    return token.empty() || !std::all_of(token.begin(), token.end(), isDigit) ? Number::Malformed
+                                                                              : Number::LeftToCoin;
+  }
+  if (magnitude > std::uint64_t{1} << 31) return Number::LeftToCoin;
+  const std::int64_t signedValue =
+      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+  if (signedValue > std::numeric_limits<std::int32_t>::max()) return Number::LeftToCoin;
+  *value = static_cast<std::int32_t>(signedValue);
+  return Number::Read;
+}
+
+// A real as Coin reads one: it reads a double and keeps a float, so rounding twice the same way
+// gives the same value. What a float does not hold Coin replaces with 0 and a warning: left to it.
+Number readReal(std::string_view token, float* value) {
+  if (token.size() > 1 && token[0] == '+' && (isDigit(token[1]) || token[1] == '.'))
+    token.remove_prefix(1);
+  // An integer of a few digits is exact as a double: read it as one, faster.
+  const bool negative = token[0] == '-';
+  if (const auto decimal = plainDecimal(token.substr(negative ? 1 : 0));
+      decimal && *decimal < (std::uint64_t{1} << 53)) {
+    const auto read = static_cast<double>(*decimal);
+    *value = static_cast<float>(negative ? -read : read);
+    return Number::Read;
+  }
+  // Hexadecimal, "inf" and "nan" start otherwise, and from_chars takes nothing else for a real.
+  const std::size_t first = negative ? 1 : 0;
+  if (first >= token.size() || !(isDigit(token[first]) || token[first] == '.'))
+    return Number::Malformed;
+  double read = 0;
+  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), read);
+  if (error == std::errc::result_out_of_range) return Number::LeftToCoin;
+  if (error != std::errc() || end != token.data() + token.size()) return Number::Malformed;
+  if (std::abs(read) > std::numeric_limits<float>::max()) return Number::LeftToCoin;
+  *value = static_cast<float>(read);
+  return Number::Read;
+}
+
+Number append(NumberArray& array, std::string_view token) {
+  if (array.element == ArrayElement::Int32) {
+    std::int32_t value = 0;
+    const Number number = readInteger(token, &value);
+    if (number == Number::Read) array.integers.push_back(value);
+    return number;
+  }
+  float value = 0;
+  const Number number = readReal(token, &value);
+  if (number == Number::Read) array.reals.push_back(value);
+  return number;
+}
+
+// The values a number written in the text may take once Coin reads it into a field: a real's,
+// and an integer's as Coin reads one (decimal, 0x hexadecimal, 0 octal), each from the longest
+// prefix of the word it reads as such.
+template <typename Note>
+void numbersOfWord(std::string_view word, const Note& note) {
+  std::string_view real = word;
+  if (real.size() > 1 && real[0] == '+') real.remove_prefix(1);
+  double value = 0;
+  if (std::from_chars(real.data(), real.data() + real.size(), value).ec == std::errc() &&
+      value >= kFirstSignature - 1 && value <= kLastSignature + 1)
+    note(static_cast<double>(static_cast<float>(value)));
+  std::string_view integer = word;
+  const bool negative = !integer.empty() && integer[0] == '-';
+  if (!integer.empty() && (integer[0] == '-' || integer[0] == '+')) integer.remove_prefix(1);
+  int base = 10;
+  if (integer.size() > 1 && integer[0] == '0' && (integer[1] == 'x' || integer[1] == 'X')) {
+    base = 16;
+    integer.remove_prefix(2);
+  } else if (integer.size() > 1 && integer[0] == '0') {
+    base = 8;
+  }
+  std::uint64_t magnitude = 0;
+  if (!negative &&
+      std::from_chars(integer.data(), integer.data() + integer.size(), magnitude, base).ec ==
+          std::errc())
+    note(static_cast<double>(magnitude));
+}
+
+std::string markerText(std::int32_t signature, std::int32_t fileId, std::size_t index) {
   const std::string one =
-      std::to_string(kMarkerSignature) + ' ' + std::to_string(fileId) + ' ' + std::to_string(index);
-  return one + ' ' + one;
+      std::to_string(signature) + ' ' + std::to_string(fileId) + ' ' + std::to_string(index);
+  std::string text = one;
+  for (int i = 1; i < kMarkerLength / 3; ++i) text += ' ' + one;
+  return text;
 }
 
 class Scanner {
@@ -101,17 +191,23 @@ class Scanner {
 
   ScannedText run() {
     while (i_ < text_.size() && !result_.fault && !result_.stopped) step();
+    // A node blanked out that the text never closes goes to its end, as the rest of the text
+    // would go for Coin.
+    if (blank_ && !result_.fault && !result_.stopped) endBlank();
+    if (!result_.fault && !result_.stopped && !result_.arrays.empty()) signMarkers();
     if (result_.fault || result_.stopped) return std::move(result_);
     if (copied_ == 0) {  // nothing taken out nor blanked
       result_.text = std::move(owned_);
     } else {
       copyUpTo(text_.size());
     }
+    result_.nodes = nodes_;
     return std::move(result_);
   }
 
  private:
-  enum class Array { Taken, NotArray, Stopped };
+  // What became of a list: read here, to be read word by word, or the end of the scan.
+  enum class List { Read, Stays, Ended };
 
   void step() {
     if (i_ >= nextReport_ && !report(i_)) return;
@@ -132,29 +228,29 @@ class Scanner {
              " Mo)");
       lastWasWord_ = false;
     } else if (c == '{') {
-      if (lastWasWord_ && isUnknownNode(lastWord_) && removeNode()) return;
-      open(lastWasWord_ ? lastWord_ : std::string_view());
+      if (lastWasWord_ && !blank_) {
+        if (isUnknownNode(lastWord_))
+          startBlank();
+        else
+          count(lastWord_);
+      }
+      // The name a node is DEF'd with, while it is read.
+      const bool named = lastWasWord_ && seen(2).kind == Token::Word && seen(2).word == "DEF" &&
+                         seen(1).kind == Token::Word;
+      open(lastWasWord_ ? lastWord_ : std::string_view(),
+           named ? seen(1).word : std::string_view());
       remember(Token::Other);
       ++i_;
     } else if (c == '[') {
-      const Array array = lastWasWord_ && protoOpen_ == 0 && takesArrays(lastWord_, enclosing())
-                              ? takeArray()
-                              : Array::NotArray;
-      if (array == Array::NotArray) {
+      const ArrayElement* element = lastWasWord_ ? arrayField(lastWord_) : nullptr;
+      if (!element || list(*element) == List::Stays) {
         open({});
         remember(Token::Other);
         ++i_;
       }
       lastWasWord_ = false;
     } else if (c == '}' || c == ']') {
-      if (!open_.empty()) {
-        if (open_.back().proto) --protoOpen_;
-        open_.pop_back();
-      }
-      --depth_;
-      remember(Token::Other);
-      ++i_;
-      lastWasWord_ = false;
+      close();
     } else {
       word();
     }
@@ -169,29 +265,96 @@ class Scanner {
     }
     lastWord_ = text_.substr(begin, i_ - begin);
     lastWasWord_ = true;
-    if (namesProto_) protoNames_.insert(lastWord_);
-    namesProto_ = lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO";
     history_[historyNext_++ % history_.size()] = {Token::Word, lastWord_, begin, line_};
+    const char first = lastWord_[0];
+    if (isDigit(first) || first == '-' || first == '+' || first == '.') {
+      // Whatever Coin reads here (even in a node blanked out but left unclosed) is no marker.
+      numbersOfWord(lastWord_, [this](double value) { noteNumber(value); });
+      namesProto_ = false;
+      return;
+    }
+    if (blank_) return;
+    // Coin would make a node that holds itself, or stop half-way through it and free it twice.
+    if (seen(1).kind == Token::Word && seen(1).word == "USE" &&
+        std::any_of(open_.begin(), open_.end(),
+                    [this](const Open& node) { return node.name == lastWord_; })) {
+      fail("le nœud « " + std::string(lastWord_) + " » s'emploie dans sa propre définition");
+      return;
+    }
+    if (namesProto_) {
+      protoNames_.insert(lastWord_);
+      protoName_ = lastWord_;
+    }
+    namesProto_ = lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO";
     // A PROTO's interface and body, an EXTERNPROTO's interface: Coin keeps what they hold
     // where no marker can be reached after the read.
-    if (lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO") {
-      pendingProto_ = lastWord_ == "PROTO" ? 2 : 1;
+    if (namesProto_) {
+      externProto_ = lastWord_ == "EXTERNPROTO";
+      pendingProto_ = externProto_ ? 1 : 2;
       protoLevel_ = open_.size();
     }
-    if (lastWord_ == "url" && enclosing() == "Inline") collectUrls(i_);
+    if (lastWord_ == "url" && enclosing() == "Inline") collectUrls(i_, false);
+    if (auto image = images_.afterWord(lastWord_, text_, i_)) fail(*image);
   }
 
-  void open(std::string_view node) {
-    const bool proto = pendingProto_ > 0 && open_.size() == protoLevel_;
-    if (proto) {
+  enum class Kind { Plain, ProtoInterface, ProtoBody, ExternInterface };
+
+  void open(std::string_view node, std::string_view name = {}) {
+    Kind kind = Kind::Plain;
+    if (pendingProto_ > 0 && open_.size() == protoLevel_ && !blank_) {
+      kind = externProto_         ? Kind::ExternInterface
+             : pendingProto_ == 2 ? Kind::ProtoInterface
+                                  : Kind::ProtoBody;
       --pendingProto_;
       ++protoOpen_;
+      if (kind == Kind::ProtoInterface) protoDefinitions_.push_back({protoName_, 0});
+      if (kind == Kind::ProtoBody && !protoDefinitions_.empty())
+        protoDefinitions_.back().nodesBefore = nodes_;
     }
-    open_.push_back({node, proto});
+    open_.push_back({node, name, kind});
     lastWasWord_ = false;
     result_.maxDepth = std::max(result_.maxDepth, depth_ + 1);
     if (++depth_ > limits_.maxDepth)
       fail("imbrication trop profonde (plus de " + std::to_string(limits_.maxDepth) + " niveaux)");
+  }
+
+  void close() {
+    if (!open_.empty()) {
+      const Kind kind = open_.back().kind;
+      open_.pop_back();
+      if (kind != Kind::Plain) --protoOpen_;
+      if (kind == Kind::ProtoBody && !protoDefinitions_.empty()) {
+        const ProtoDefinition definition = protoDefinitions_.back();
+        protoDefinitions_.pop_back();
+        protoCosts_[definition.name] = std::max<std::uint64_t>(1, nodes_ - definition.nodesBefore);
+      }
+      if (kind == Kind::ExternInterface) collectUrls(i_ + 1, true);
+    }
+    --depth_;
+    remember(Token::Other);
+    ++i_;
+    lastWasWord_ = false;
+    if (blank_ && open_.size() == blank_->level) endBlank();
+  }
+
+  // What a node of type `type` costs, counted against the bound.
+  void count(std::string_view type) {
+    // Coin would make the instances of such a PROTO without end.
+    if (std::any_of(protoDefinitions_.begin(), protoDefinitions_.end(),
+                    [type](const ProtoDefinition& open) { return open.name == type; })) {
+      fail("le PROTO « " + std::string(type) + " » s'emploie dans sa propre définition");
+      return;
+    }
+    std::uint64_t cost = 1;
+    if (const auto proto = protoCosts_.find(type); proto != protoCosts_.end()) {
+      cost = proto->second;
+    } else if (limits_.nodeTypes && !protoNames_.count(type)) {
+      if (const auto known = limits_.nodeTypes->find(type); known != limits_.nodeTypes->end())
+        cost = static_cast<std::uint64_t>(std::max(1, known->second.cost));
+    }
+    nodes_ = std::min(nodes_ + cost, limits_.maxNodes + 1);
+    if (limits_.nodesBefore + nodes_ > limits_.maxNodes)
+      fail("monde trop grand (plus de " + groupedThousands(limits_.maxNodes) + " nœuds)");
   }
 
   enum class Token { None, Word, Other };
@@ -210,57 +373,44 @@ class Scanner {
   }
 
   bool isUnknownNode(std::string_view type) const {
-    return limits_.knownNodes && !limits_.knownNodes->count(type) && !protoNames_.count(type);
+    return limits_.blankUnknownNodes && limits_.nodeTypes && !limits_.nodeTypes->count(type) &&
+           !protoNames_.count(type);
   }
 
-  // At the brace opening a node of an unknown type: blanks the node with its DEF name, and
-  // writes NULL where it is a field's whole value. False when the node does not end.
-  bool removeNode() {
+  // The element of the field `field` of the node being read, when its list may be taken out.
+  const ArrayElement* arrayField(std::string_view field) const {
+    if (blank_ || protoOpen_ > 0 || !limits_.nodeTypes) return nullptr;
+    const std::string_view node = enclosing();
+    if (protoNames_.count(node)) return nullptr;
+    const auto type = limits_.nodeTypes->find(node);
+    if (type == limits_.nodeTypes->end()) return nullptr;
+    const auto element = type->second.arrays.find(field);
+    return element == type->second.arrays.end() ? nullptr : &element->second;
+  }
+
+  // At the brace opening a node of an unknown type: from here to where it closes, with its DEF
+  // name, the node is blanked, and NULL written where it is a field's whole value. The text is
+  // scanned on meanwhile, so that its bounds hold and each character is looked at once.
+  void startBlank() {
     std::size_t first = 0;  // the node's type word, back in the history
     if (seen(2).kind == Token::Word && seen(2).word == "DEF" && seen(1).kind == Token::Word)
       first = 2;
-    const std::size_t begin = seen(first).begin;
-    const int line = seen(0).line;
-    const std::string type(seen(0).word);
     const Seen& before = seen(first + 1);
     const bool fieldValue = before.kind == Token::Word && before.word != "USE" &&
                             !(seen(first + 2).kind == Token::Word &&
                               (seen(first + 2).word == "USE" || seen(first + 2).word == "TO"));
-    const std::optional<std::size_t> end = pastMatching(i_);
-    if (!end) return false;
-    copyUpTo(begin);
-    const std::size_t start = result_.text.size();
-    for (std::size_t k = begin; k < *end; ++k) {
-      const bool lineBreak = text_[k] == '\n';
-      result_.text += lineBreak ? '\n' : ' ';
-      if (lineBreak) ++line_;
-    }
-    if (fieldValue) result_.text.insert(start, "NULL ");
-    copied_ = i_ = *end;
-    result_.removedNodes.push_back({line, type});
-    lastWasWord_ = false;
-    remember(Token::Other);
-    return true;
+    blank_ = Blank{seen(first).begin, open_.size(), fieldValue,
+                   RemovedNode{seen(0).line, std::string(seen(0).word)}};
   }
 
-  // One past the brace or bracket closing the one at `at`, strings and comments passed over.
-  std::optional<std::size_t> pastMatching(std::size_t at) const {
-    int depth = 0;
-    while (at < text_.size()) {
-      const char c = text_[at];
-      if (c == '"') {
-        at = stringEnd(at, nullptr);
-        continue;
-      }
-      if (c == '#') {
-        skipComment(at);
-        continue;
-      }
-      if (c == '{' || c == '[') ++depth;
-      if ((c == '}' || c == ']') && --depth == 0) return at + 1;
-      ++at;
-    }
-    return std::nullopt;
+  // One past the brace closing a blanked node.
+  void endBlank() {
+    copyUpTo(blank_->begin);
+    if (blank_->fieldValue) result_.text += "NULL ";
+    for (std::size_t k = blank_->begin; k < i_; ++k) result_.text += text_[k] == '\n' ? '\n' : ' ';
+    copied_ = i_;
+    result_.removedNodes.push_back(std::move(blank_->node));
+    blank_.reset();
   }
 
   std::string_view enclosing() const {
@@ -273,7 +423,11 @@ class Scanner {
     return !result_.stopped;
   }
 
-  void fail(std::string reason) { result_.fault = ScanFault{line_, std::move(reason)}; }
+  void fail(std::string reason) { failAt(line_, std::move(reason)); }
+
+  void failAt(int line, std::string reason) {
+    if (!result_.fault) result_.fault = ScanFault{line, std::move(reason)};
+  }
 
   void skipComment(std::size_t& at) const {
     while (at < text_.size() && text_[at] != '\n') ++at;
@@ -300,8 +454,9 @@ class Scanner {
     return value;
   }
 
-  // The strings of the url value that follows `at`, one or a bracketed list.
-  void collectUrls(std::size_t at) {
+  // The strings of the url value that follows `at`, one or a bracketed list. An EXTERNPROTO
+  // names a file and the PROTO in it after a '#'.
+  void collectUrls(std::size_t at, bool externProto) {
     bool list = false;
     while (at < text_.size()) {
       const char c = text_[at];
@@ -313,7 +468,9 @@ class Scanner {
         list = true;
         ++at;
       } else if (c == '"') {
-        result_.inlineUrls.push_back(decodedString(at));
+        std::string url = decodedString(at);
+        if (externProto) url.erase(std::min(url.find('#'), url.size()));
+        if (!url.empty()) result_.partUrls.push_back(std::move(url));
         if (!list) return;
         at = stringEnd(at, nullptr);
       } else {
@@ -322,14 +479,16 @@ class Scanner {
     }
   }
 
-  // At an opening bracket: takes the list out when it is a long list of plain numbers.
-  Array takeArray() {
-    NumberArray array;
+  // At the bracket opening the list of a field whose values are numbers: reads it whole. A
+  // long list is taken out, a short one passed over; a malformed one ends the scan with the
+  // reason; one that Coin reads in a way of its own is left to be read word by word.
+  List list(ArrayElement element) {
+    NumberArray array{element, {}, {}};
     int lines = 0;
     std::size_t at = i_ + 1;
     while (true) {
-      if (at >= text_.size()) return Array::NotArray;
-      if (at >= nextReport_ && !report(at)) return Array::Stopped;
+      if (at >= text_.size()) return List::Stays;  // unclosed: Coin says so
+      if (at >= nextReport_ && !report(at)) return List::Ended;
       const char c = text_[at];
       if (c == ']') break;
       if (c == '\n') {
@@ -342,38 +501,119 @@ class Scanner {
       } else {
         const std::size_t begin = at;
         while (at < text_.size() && !endsWord(text_[at])) ++at;
-        if (at == begin || !appendNumber(array, text_.substr(begin, at - begin)))
-          return Array::NotArray;
+        const std::string_view token = text_.substr(begin, std::max<std::size_t>(at - begin, 1));
+        const Number number = at == begin ? Number::Malformed : append(array, token);
+        if (number == Number::LeftToCoin) return List::Stays;
+        if (number == Number::Malformed) {
+          failAt(line_ + lines, "« " + shown(token) + " » n'est pas un nombre" +
+                                    (element == ArrayElement::Int32 ? " entier" : "") + " (champ " +
+                                    std::string(lastWord_) + ")");
+          return List::Ended;
+        }
         if (array.size() == limits_.minArrayNumbers) reserveRest(array, at);
       }
     }
-    if (array.size() < limits_.minArrayNumbers || result_.arrays.size() >= kMaxArrays)
-      return Array::NotArray;
+    const auto components = static_cast<std::size_t>(componentsOf(element));
+    if (array.size() % components != 0) {
+      fail("le champ " + std::string(lastWord_) + " compte " + std::to_string(array.size()) +
+           " nombres, pas un multiple de " + std::to_string(components));
+      return List::Ended;
+    }
+    if (array.size() < limits_.minArrayNumbers || result_.arrays.size() >= kMaxArrays) {
+      // Coin reads it where it is; its numbers are numbers of the text.
+      for (const std::int32_t value : array.integers) noteNumber(value);
+      for (const float value : array.reals) noteNumber(value);
+      i_ = at + 1;
+      line_ += lines;
+      remember(Token::Other);
+      return List::Read;
+    }
     copyUpTo(i_);
     // The same line breaks, so Coin's line numbers stay those of the file.
-    result_.text += "[ " + markerText(fileId_, result_.arrays.size()) + ' ' +
+    result_.text += "[ ";
+    markers_.push_back(result_.text.size());
+    result_.text += markerText(kFirstSignature, fileId_, result_.arrays.size()) + ' ' +
                     std::string(static_cast<std::size_t>(lines), '\n') + ']';
     copied_ = i_ = at + 1;
     line_ += lines;
     result_.arrays.push_back(std::move(array));
-    return Array::Taken;
+    remember(Token::Other);
+    return List::Read;
   }
 
   // Once a list is long enough to be taken out, room for as many numbers as the rest of it
   // could hold, so the vector never grows by copies: only the pages filled are ever touched.
-  void reserveRest(NumberArray& array, std::size_t at) const {
-    const std::size_t end = std::min(text_.find(']', at), text_.size());
-    const std::size_t bound = array.size() + (end - at) / 2 + 1;
-    if (array.integral)
+  void reserveRest(NumberArray& array, std::size_t at) {
+    const std::size_t bound = array.size() + (nextClose(at) - at) / 2 + 1;
+    if (array.element == ArrayElement::Int32)
       array.integers.reserve(bound);
     else
       array.reals.reserve(bound);
+  }
+
+  // Where the next ']' from `at` is (the text's end when there is none). The scan only goes
+  // forward, so the answer is kept until `at` passes it: each character is searched once.
+  std::size_t nextClose(std::size_t at) {
+    if (at < closeSearchedFrom_ || at > nextClose_) {
+      const void* found = std::memchr(text_.data() + at, ']', text_.size() - at);
+      nextClose_ = found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data())
+                         : text_.size();
+      closeSearchedFrom_ = at;
+    }
+    return nextClose_;
+  }
+
+  // A number Coin reads from the text: the markers must not use it as their signature.
+  void noteNumber(double value) {
+    if (value < kFirstSignature || value > kLastSignature ||
+        value != static_cast<std::int32_t>(value))
+      return;
+    if (written_.empty()) written_.resize(kLastSignature - kFirstSignature + 1);
+    written_[static_cast<std::size_t>(value) - kFirstSignature] = true;
+  }
+
+  // The markers get the first signature the text does not write, each in place: all are eight
+  // digits long.
+  void signMarkers() {
+    const auto free = std::find(written_.begin(), written_.end(), false);
+    if (!written_.empty() && free == written_.end()) {
+      fail("trop de nombres différents entre " + groupedThousands(kFirstSignature) + " et " +
+           groupedThousands(kLastSignature));
+      return;
+    }
+    result_.signature =
+        kFirstSignature + static_cast<std::int32_t>(written_.empty() ? 0 : free - written_.begin());
+    if (result_.signature == kFirstSignature) return;
+    const std::string signature = std::to_string(result_.signature);
+    for (std::size_t index = 0; index < markers_.size(); ++index) {
+      const std::string one =
+          signature + ' ' + std::to_string(fileId_) + ' ' + std::to_string(index) + ' ';
+      for (int k = 0; k < kMarkerLength / 3; ++k)
+        result_.text.replace(markers_[index] + static_cast<std::size_t>(k) * one.size(),
+                             signature.size(), signature);
+    }
   }
 
   void copyUpTo(std::size_t end) {
     result_.text.append(text_, copied_, end - copied_);
     copied_ = end;
   }
+
+  struct Open {
+    std::string_view node;  // the node type of an open brace, empty for the rest
+    std::string_view name;  // the name the node is DEF'd with
+    Kind kind;
+  };
+  struct ProtoDefinition {
+    std::string_view name;
+    std::uint64_t nodesBefore;  // what the nodes before its body cost
+  };
+  struct Blank {
+    std::size_t begin;  // where the blanking starts: the DEF or the type
+    std::size_t level;  // how many were open before the node's brace
+    bool fieldValue;
+    RemovedNode node;
+  };
 
   std::string owned_;
   std::string_view text_;
@@ -385,24 +625,47 @@ class Scanner {
   std::size_t copied_ = 0;
   std::size_t nextReport_ = 0;
   int line_ = 1;
-  struct Open {
-    std::string_view node;  // the node type of an open brace, empty for the rest
-    bool proto;             // a PROTO's interface or body
-  };
   std::vector<Open> open_;
   int pendingProto_ = 0;        // brackets still to open of the PROTO just named
+  bool externProto_ = false;    // that PROTO is an EXTERNPROTO
   std::size_t protoLevel_ = 0;  // where they open
   int protoOpen_ = 0;           // open brackets of PROTOs
+  std::string_view protoName_;
+  std::vector<ProtoDefinition> protoDefinitions_;  // the PROTOs being read, innermost last
+  std::map<std::string_view, std::uint64_t, std::less<>> protoCosts_;
   std::string_view lastWord_;
   bool lastWasWord_ = false;
   std::array<Seen, 5> history_{};
   std::size_t historyNext_ = 0;
   bool namesProto_ = false;  // the next word names a PROTO
   std::set<std::string_view, std::less<>> protoNames_;
+  std::optional<Blank> blank_;
+  std::uint64_t nodes_ = 0;
+  std::size_t closeSearchedFrom_ = std::string_view::npos;  // no "]" from there to nextClose_
+  std::size_t nextClose_ = 0;
+  std::vector<std::size_t> markers_;  // where each marker starts in the text made
+  std::vector<bool> written_;         // the signatures the text writes, once one is seen
+  ImageHeaders images_;
   ScannedText result_;
 };
 
 }  // namespace
+
+int componentsOf(ArrayElement element) {
+  switch (element) {
+    case ArrayElement::Vec2f:
+      return 2;
+    case ArrayElement::Vec3f:
+    case ArrayElement::Color:
+      return 3;
+    case ArrayElement::Vec4f:
+      return 4;
+    case ArrayElement::Int32:
+    case ArrayElement::Float:
+      break;
+  }
+  return 1;
+}
 
 ScannedText scanText(std::string text, std::int32_t fileId, const ScanLimits& limits, int depth,
                      ProgressObserver* observer) {

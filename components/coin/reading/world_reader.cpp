@@ -3,13 +3,12 @@
 #include <Inventor/SbImage.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/VRMLnodes/SoVRMLGroup.h>
 #include <Inventor/VRMLnodes/SoVRMLImageTexture.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
 #include <Inventor/actions/SoSearchAction.h>
-#include <Inventor/engines/SoEngine.h>
 #include <Inventor/errors/SoDebugError.h>
 #include <Inventor/errors/SoReadError.h>
-#include <Inventor/lists/SoTypeList.h>
 #include <Inventor/misc/SoProto.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -18,14 +17,27 @@
 #include <map>
 #include <vector>
 
+#include "checked_shapes.h"
 #include "drawing/bindables.h"
 #include "drawing/scene_normals.h"
+#include "index_checks.h"
 #include "marked_arrays.h"
+#include "node_types.h"
 #include "scene_count.h"
 #include "texture_image.h"
 #include "vrml_repair.h"
+#include "world_bytes.h"
 #include "world_files.h"
 
+// The road of one world from its file to the scene Coin draws, each stage run once, in order:
+//  1. WorldFiles::prepareWorld (world_files; any thread): each file read and inflated
+//     (world_bytes) and scanned (vrml_scan): bounds held, nodes counted, long lists taken out;
+//     then the parts it names, Inline and EXTERNPROTO files, at every depth.
+//  2. buildWorld (here; GUI thread): Coin reads each file's text once, repaired in place where
+//     it stops at what it does not know (vrml_repair); the parts it asks for come from stage 1
+//     (only a part named where the scan cannot see, through a PROTO's field, is read here, in
+//     the same bounds); each file's lists are put back as soon as Coin has read it
+//     (marked_arrays); then the scene is counted unfolded (scene_count) and gets its normals.
 namespace pelorane::coin {
 namespace {
 
@@ -63,7 +75,6 @@ struct Part {
 struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
-  SceneArrays arrays;             // what the scene's fields point into
   QStringList partFiles;          // the files read besides the world's own
 
   ~Load() {
@@ -179,23 +190,18 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     return result;
   }
   Frame frame{file, {}, {}};
-  std::string repaired;
-  const std::string* text = &file->scanned.text;
+  // Repaired in place: the file is read once per load.
+  std::string& text = file->scanned.text;
   QStringList repairs;
   for (const RemovedNode& node : file->scanned.removedNodes)
     repairs << QStringLiteral("ligne %1 : nœud « %2 » ignoré")
                    .arg(std::max(1, node.line - file->addedLines))
                    .arg(QString::fromStdString(node.type));
   for (int attempt = 0; attempt <= kMaxRepairs; ++attempt) {
-    if (SoSeparator* root = parse(frame, *text)) {
+    if (SoSeparator* root = parse(frame, text)) {
       root->ref();
-      if (!fillMarkedArrays(root, file->id, file->scanned.arrays, currentLoad()->arrays)) {
-        // An array in a field that cannot hold it: Coin reads the text as written and says why.
-        root->unref();
-        return readPrepared(currentLoad()->files.prepare(file->path, file->inheritedHeader,
-                                                         file->startDepth, false));
-      }
-      if (!file->scanned.arrays.empty()) currentLoad()->arrays.push_back(file);
+      fillMarkedArrays(root, file->id, file->scanned);
+      std::string().swap(text);  // Coin holds what it read
       result.root = root;
       result.warnings = repairs + frame.warnings;
       for (const CoinError& e : frame.errors)
@@ -205,11 +211,7 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     const CoinError first = firstFatal(frame.errors);
     CoinError raw = first;
     raw.line += file->addedLines;  // repair works on the text as parsed
-    if (text != &repaired) {
-      repaired = *text;
-      text = &repaired;
-    }
-    const std::optional<QString> skipped = repair(repaired, raw);
+    const std::optional<QString> skipped = repair(text, raw);
     if (!skipped) {
       result.error = located({frenchReason(first.text), first.line});
       result.warnings = repairs + frame.warnings;
@@ -235,6 +237,7 @@ const Part& partFor(const QString& path, const Frame& parent) {
   const QString key = path + QLatin1Char('\n') + QString::fromStdString(parent.file->header);
   if (const auto known = load.parts.find(key); known != load.parts.end()) return known->second;
   load.partFiles << path;
+  // Prepared ahead, unless the scan could not see its name.
   ReadResult read =
       readPrepared(load.files.prepare(path, parent.file->header, parent.file->scanned.maxDepth));
   Part& part = load.parts[key];
@@ -319,20 +322,28 @@ SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*
   return nullptr;
 }
 
-// Reads an image for Coin; false leaves Coin to say it could not.
-bool readImageFor(const QString& given, SbImage* image) {
+// Reads an image for Coin; false leaves Coin to say it could not, unless `sayWhy`. Outside
+// the reading of a file (an image read again later) a relative name has no file to be
+// relative to, and is not read.
+bool readImageFor(const QString& given, SbImage* image, bool sayWhy) {
   const QString base = frames().empty() ? QString() : frames().back()->file->path;
   QString warning;
   QString path;
   const bool read = readTextureImage(given, base, image, &warning, &path);
+  if (!read && sayWhy && warning.isEmpty())
+    warning = QStringLiteral("texture illisible : %1").arg(QFileInfo(given).fileName());
   if (!warning.isEmpty() && !frames().empty()) frames().back()->warnings << warning;
   if (read && currentLoad()) currentLoad()->partFiles << path;
   return read;
 }
 
-// Images of VRML 1.0 and Inventor textures.
+// Images of VRML 1.0 and Inventor textures, and of any other node Coin reads one for. This
+// reader is installed before SoQt's and answers for every file, read or not: none is left to a
+// reader without bounds, nor found in the current folder.
 SbBool readImage(const SbString& name, SbImage* image, void*) {
-  return readImageFor(QString::fromLocal8Bit(name.getString()), image) ? TRUE : FALSE;
+  if (!readImageFor(QString::fromLocal8Bit(name.getString()), image, true))
+    image->setValue(SbVec2s(0, 0), 0, nullptr);
+  return TRUE;
 }
 
 // VRML97 textures: Coin would have found the file itself, the current folder first, and read
@@ -342,24 +353,9 @@ SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
   const QString given =
       QString::fromLocal8Bit(node->url.getNum() > 0 ? node->url[0].getString() : found.getString());
   SbImage image;
-  if (!readImageFor(given, &image)) return FALSE;
+  if (!readImageFor(given, &image, false)) return FALSE;
   node->setImage(image);
   return TRUE;
-}
-
-// Every name a file may give a node or engine type Coin knows; VRML97 types also without
-// their prefix.
-NodeTypes coinNodeTypes() {
-  SoTypeList types;
-  SoType::getAllDerivedFrom(SoNode::getClassTypeId(), types);
-  SoType::getAllDerivedFrom(SoEngine::getClassTypeId(), types);
-  NodeTypes names;
-  for (int i = 0; i < types.getLength(); ++i) {
-    const std::string name = types[i].getName().getString();
-    names.insert(name);
-    if (name.rfind("VRML", 0) == 0) names.insert(name.substr(4));
-  }
-  return names;
 }
 
 }  // namespace
@@ -367,8 +363,9 @@ NodeTypes coinNodeTypes() {
 void installWorldReading() {
   // Read Backgrounds and Fogs act only when bound.
   installBindableNodes();
+  installCheckedShapes();
   SbImage::addReadImageCB(readImage, nullptr);
-  setKnownNodeTypes(coinNodeTypes());
+  installNodeTypes();
   SoReadError::setHandlerCallback(onReadError, nullptr);
   SoDebugError::setHandlerCallback(onDebugError, nullptr);
   SoVRMLInline::setReadAsSoFile(FALSE);
@@ -379,28 +376,73 @@ void installWorldReading() {
 }
 
 ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
-  Load load{files, {}, {}, {}};
+  Load load{files, {}, {}};
   Load* const outer = currentLoad();
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
   currentLoad() = outer;
   result.parts = load.partFiles;
-  if (result.root && countScene(result.root).nodes > kMaxNodeInstances) {
-    result.root->unref();
-    result.root = nullptr;
-    result.error = QStringLiteral(
-                       "monde trop grand une fois ses USE et Inline dépliés "
-                       "(plus de %1 millions de nœuds)")
-                       .arg(kMaxNodeInstances / 1'000'000);
+  if (result.root) {
+    const SceneCount count = countScene(result.root);
+    if (count.cycle) {
+      result.error = QStringLiteral("un nœud se contient lui-même");
+    } else if (count.tooDeep) {
+      result.error = QStringLiteral(
+                         "monde trop profond une fois ses PROTO et Inline dépliés "
+                         "(plus de %1 niveaux)")
+                         .arg(kMaxSceneDepth);
+    } else if (count.nodes > kMaxNodeInstances) {
+      result.error = QStringLiteral(
+                         "monde trop grand une fois ses USE et Inline dépliés "
+                         "(plus de %1 millions de nœuds)")
+                         .arg(kMaxNodeInstances / 1'000'000);
+    }
+    if (!result.error.isEmpty()) {
+      // A node that holds itself is never freed: its own reference keeps it.
+      result.root->unref();
+      result.root = nullptr;
+    }
   }
-  if (result.root) putFaceNormals(result.root, load.arrays);
-  result.arrays = std::make_shared<SceneArrays>(std::move(load.arrays));
+  if (result.root) checkIndices(result.root, result.warnings);
+  if (result.root) putFaceNormals(result.root);
   return result;
 }
 
 ReadResult readWorld(const QString& path) {
   WorldFiles files;
   return buildWorld(files, files.prepareWorld(QFileInfo(path).absoluteFilePath()));
+}
+
+StringScene readVrmlString(const QString& text) {
+  StringScene scene;
+  const std::string header = "#VRML V2.0 utf8\n";
+  // Each character is one byte at least once in UTF-8: the bound is known before converting.
+  std::string utf8 = static_cast<std::size_t>(text.size()) > kMaxWorldBytes
+                         ? std::string()
+                         : header + text.toStdString();
+  if (utf8.empty() || utf8.size() - header.size() > kMaxWorldBytes) {
+    scene.error = QStringLiteral("texte trop grand (plus de %1 Mo)").arg(kMaxWorldBytes >> 20);
+    return scene;
+  }
+  ScanLimits limits;
+  limits.nodeTypes = &nodeTypesFor(header);
+  ScannedText scanned = scanText(std::move(utf8), 0, limits);
+  if (scanned.fault) {
+    scene.error = QStringLiteral("ligne %1 : %2")
+                      .arg(std::max(1, scanned.fault->line - 1))
+                      .arg(QString::fromStdString(scanned.fault->reason));
+    return scene;
+  }
+  SoInput input;
+  input.setBuffer(scanned.text.data(), scanned.text.size());
+  scene.group = SoDB::readAllVRML(&input);
+  if (!scene.group) {
+    scene.error = QStringLiteral("texte VRML illisible");
+    return scene;
+  }
+  scene.group->ref();
+  fillMarkedArrays(scene.group, 0, scanned);
+  return scene;
 }
 
 }  // namespace pelorane::coin

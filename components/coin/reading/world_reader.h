@@ -8,6 +8,7 @@
 #include <memory>
 
 class SoSeparator;
+class SoVRMLGroup;
 
 namespace pelorane::coin {
 
@@ -18,8 +19,6 @@ struct ReadResult {
   SoSeparator* root = nullptr;  // referenced once for the caller; nullptr on failure
   QString error;                // on failure: the first error, with its line when known
   QStringList warnings;         // what was skipped or could not be fetched
-  // The large arrays the scene's fields point into: keep it as long as any node of the scene.
-  std::shared_ptr<const void> arrays;
   QStringList parts;  // the files read besides the world's own: Inlines, EXTERNPROTOs, textures
 };
 
@@ -33,5 +32,14 @@ ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& wo
 
 // Reads ahead and builds at once.
 ReadResult readWorld(const QString& path);
+
+struct StringScene {
+  SoVRMLGroup* group = nullptr;  // referenced once for the caller; nullptr on failure
+  QString error;                 // on failure, in French, with its line when known
+};
+
+// VRML97 text a script gives (Browser.createVrmlFromString), read as a world's file is: within
+// the same bounds, its long lists taken out and put back. GUI thread only.
+StringScene readVrmlString(const QString& text);
 
 }  // namespace pelorane::coin

@@ -7,6 +7,7 @@
 #include <QJSEngine>
 #include <new>
 
+#include "reading/checked_shapes.h"
 #include "script_values.h"
 
 namespace pelorane::coin {
@@ -65,7 +66,7 @@ bool ScriptNode::set(const QString& name, const QJSValue& value) {
 }
 
 QString ScriptNode::typeName() const {
-  QString name = QString::fromLatin1(node_->getTypeId().getName().getString());
+  QString name = QString::fromLatin1(fileType(node_).getName().getString());
   // Coin names its VRML97 nodes VRMLTransform, VRMLScript...
   if (name.startsWith(QLatin1String("VRML"))) name.remove(0, 4);
   return name;

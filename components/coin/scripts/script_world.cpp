@@ -1,7 +1,6 @@
 #include "script_world.h"
 
 #include <Inventor/SoDB.h>
-#include <Inventor/SoInput.h>
 #include <Inventor/SoPath.h>
 #include <Inventor/VRMLnodes/SoVRMLGroup.h>
 #include <Inventor/VRMLnodes/SoVRMLInline.h>
@@ -15,8 +14,8 @@
 #include <QJSEngine>
 #include <QTimer>
 
-#include "reading/vrml_scan.h"
 #include "reading/world_files.h"
+#include "reading/world_reader.h"
 #include "script_browser.h"
 #include "script_instance.h"
 #include "script_prelude.h"
@@ -140,29 +139,16 @@ QJSValue ScriptWorld::newScope(const QString& namingFile) {
 }
 
 QJSValue ScriptWorld::createVrmlFromString(const QString& text, QString* problem) {
-  ScanLimits limits;
-  limits.minArrayNumbers = static_cast<std::size_t>(-1);
-  // The bounds of the world's own text keep Coin's reader within what it survives.
-  const ScannedText scanned = scanText("#VRML V2.0 utf8\n" + text.toStdString(), 0, limits);
   QJSValue nodes = engine_->globalObject().property(QStringLiteral("MFNode")).callAsConstructor();
-  if (scanned.fault) {
-    *problem = QStringLiteral("createVrmlFromString : ligne %1 : %2")
-                   .arg(scanned.fault->line - 1)
-                   .arg(QString::fromStdString(scanned.fault->reason));
+  const StringScene scene = readVrmlString(text);
+  if (!scene.group) {
+    *problem = QStringLiteral("createVrmlFromString : %1").arg(scene.error);
     return nodes;
   }
-  SoInput input;
-  input.setBuffer(scanned.text.data(), scanned.text.size());
-  SoVRMLGroup* group = SoDB::readAllVRML(&input);
-  if (!group) {
-    *problem = QStringLiteral("createVrmlFromString : texte VRML illisible");
-    return nodes;
-  }
-  group->ref();
-  adopt(group, worldFile_);
-  for (int i = 0; i < group->getNumChildren(); ++i)
-    nodes.setProperty(static_cast<quint32>(i), values_->wrap(group->getChild(i)));
-  group->unref();
+  adopt(scene.group, worldFile_);
+  for (int i = 0; i < scene.group->getNumChildren(); ++i)
+    nodes.setProperty(static_cast<quint32>(i), values_->wrap(scene.group->getChild(i)));
+  scene.group->unref();
   return nodes;
 }
 

@@ -6,7 +6,9 @@
 
 #include <Inventor/SbImage.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -130,6 +132,17 @@ TEST_F(HostileWorldTest, SharedNodesDoublingAtEachLevelAreBounded) {
   expectError(write("dag.wrl", text), "trop grand");
 }
 
+TEST_F(HostileWorldTest, ANodeHoldingItselfIsRefused) {
+  // Coin takes a USE of a node its own DEF has not closed for the node: every traversal of the
+  // scene then went round without end, and the reading's own count first. The scan refuses it.
+  for (const char* text : {"#VRML V2.0 utf8\nDEF A Group { children [ Shape { geometry Box { } }\n"
+                           "Transform { children USE A } ] }\n",
+                           "#VRML V1.0 ascii\nDEF A Separator { Cube { } USE A }\n",
+                           "#Inventor V2.1 ascii\nDEF A Separator { Separator { USE A } }\n"}) {
+    expectError(write("cycle.wrl", text), "le nœud « A » s'emploie dans sa propre définition");
+  }
+}
+
 TEST_F(HostileWorldTest, ManyUnknownNodeTypesAreSkippedTogether) {
   std::string text = kHeader;
   for (int i = 0; i < 400; ++i) text += "Unknown" + std::to_string(i) + " { a 1 }\n";
@@ -143,6 +156,20 @@ TEST_F(HostileWorldTest, AHugeStringIsRefused) {
   expectError(write("string.wrl", kHeader + "WorldInfo { info \"" +
                                       std::string(std::size_t{2} << 20, 'x') + "\" }\n"),
               "chaîne trop longue");
+}
+
+TEST_F(HostileWorldTest, APixelTextureClaimingAGiantImageIsRefusedBeforeCoinAllocatesIt) {
+  expectError(
+      write("pixels.wrl", kHeader + "Shape { appearance Appearance { texture PixelTexture {\n"
+                                    "image 32767 32767 4 0xFFFFFFFF } } geometry Box { } }\n"),
+      "ligne 3 : image trop grande (32767 x 32767 pixels");
+}
+
+TEST_F(HostileWorldTest, ABinaryInventorFileIsRefused) {
+  // Its images, strings and nesting are out of the scan's sight: a Texture2 of 32767 x 32767.
+  std::string text = "#Inventor V2.1 binary\n";
+  text += std::string("\0\0\0\x08Texture2\0\0\0\x05image\0\0\0\x7f\xff\0\0\x7f\xff", 30);
+  expectError(write("binary.iv", text), "ligne 1 : fichier Inventor binaire");
 }
 
 TEST_F(HostileWorldTest, AGzipBombIsRefused) {
@@ -218,6 +245,37 @@ TEST_F(TextureTest, APngClaimingAGiantSizeIsRefusedBeforeItIsDecoded) {
   EXPECT_TRUE(warning.contains(QStringLiteral("16384 x 16384"))) << qPrintable(warning);
 }
 
+TEST_F(TextureTest, AJpegIsBoundedByTheSizeItsHeaderClaims) {
+  // A few hundred bytes whose frame header claims a size: decoding 65500 x 65500 even at an
+  // eighth of that took a minute and a gigabyte.
+  struct Claim {
+    int side;
+    const char* said;
+  };
+  for (const Claim& claim : {Claim{65500, "trop grande (65500 x 65500) : ignorée"},
+                             Claim{8192, "de 8192 x 8192 réduite à 4096 x 4096"}}) {
+    QFile file(image(QStringLiteral("claim.jpg"), {8, 8}, "JPG"));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(frame, 0);
+    const char side[] = {static_cast<char>(claim.side >> 8), static_cast<char>(claim.side & 0xFF)};
+    bytes.replace(frame + 5, 2, side, 2).replace(frame + 7, 2, side, 2);
+    file.seek(0);
+    file.write(bytes);
+    file.close();
+    SbImage read;
+    QString warning;
+    const bool decoded = readTextureImage(file.fileName(), {}, &read, &warning);
+    EXPECT_EQ(decoded, claim.side <= 8192) << claim.side;
+    EXPECT_TRUE(warning.contains(QString::fromUtf8(claim.said))) << qPrintable(warning);
+    SbVec2s size;
+    int components = 0;
+    read.getValue(size, components);
+    EXPECT_LE(static_cast<qint64>(size[0]) * size[1], kMaxDecodedPixels);
+  }
+}
+
 TEST_F(TextureTest, RelativeNamesAreTakenAgainstTheNamingFileNotTheCurrentFolder) {
   QDir(dir_.path()).mkpath(QStringLiteral("world"));
   QDir(dir_.path()).mkpath(QStringLiteral("elsewhere"));
@@ -239,6 +297,84 @@ TEST_F(TextureTest, RelativeNamesAreTakenAgainstTheNamingFileNotTheCurrentFolder
   readTextureImage(QStringLiteral("tex.png"), naming, &read, &warning);
   read.getValue(size, components);
   EXPECT_EQ(size[0], 4);
+}
+
+// A reader that takes any image, as SoQt's does, installed after the world's own.
+SbBool otherReader(const SbString&, SbImage* image, void* calls) {
+  ++*static_cast<int*>(calls);
+  const unsigned char pixel[3] = {0, 0, 255};
+  image->setValue(SbVec2s(1, 1), 3, pixel);
+  return TRUE;
+}
+
+class Texture2Test : public TextureTest {
+ protected:
+  void SetUp() override {
+    QDir(dir_.path()).mkpath(QStringLiteral("world"));
+    SbImage::addReadImageCB(otherReader, &otherCalls_);
+  }
+  void TearDown() override {
+    SbImage::removeReadImageCB(otherReader, &otherCalls_);
+    TextureTest::TearDown();
+  }
+
+  // The size of the image the world's one Texture2 holds once read.
+  SbVec2s texture2Size() {
+    SoSearchAction search;
+    search.setType(SoTexture2::getClassTypeId());
+    search.apply(result_.root);
+    SbVec2s size(-1, -1);
+    int components = 0;
+    if (search.getPath())
+      static_cast<SoTexture2*>(search.getPath()->getTail())->image.getValue(size, components);
+    return size;
+  }
+
+  QString world(const char* file) {
+    return write(QStringLiteral("world/w.wrl"),
+                 std::string("#VRML V1.0 ascii\nSeparator { Texture2 { filename \"") + file +
+                     "\" } Cube { } }\n");
+  }
+
+  int otherCalls_ = 0;
+};
+
+TEST_F(Texture2Test, IsReadByTheWorldsReaderRelativeToItsFile) {
+  image(QStringLiteral("world/tex.png"), {4, 2}, "PNG");
+  ASSERT_NE(read(world("tex.png")).root, nullptr) << qPrintable(result_.error);
+  EXPECT_EQ(texture2Size(), SbVec2s(4, 2));
+  EXPECT_EQ(otherCalls_, 0);
+}
+
+TEST_F(Texture2Test, IsNeverTakenFromTheCurrentFolder) {
+  QDir(dir_.path()).mkpath(QStringLiteral("elsewhere"));
+  image(QStringLiteral("elsewhere/tex.png"), {4, 4}, "PNG");
+  const QString path = world("tex.png");
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir_.filePath(QStringLiteral("elsewhere"))));
+  read(path);
+  QDir::setCurrent(previous);
+  ASSERT_NE(result_.root, nullptr) << qPrintable(result_.error);
+  EXPECT_EQ(texture2Size(), SbVec2s(0, 0));
+  EXPECT_EQ(otherCalls_, 0);
+  EXPECT_TRUE(warned("texture illisible : tex.png")) << qPrintable(result_.warnings.join('\n'));
+}
+
+TEST_F(Texture2Test, ClaimingAGiantSizeIsRefusedBeforeItIsDecoded) {
+  QFile file(image(QStringLiteral("world/giant.jpg"), {8, 8}, "JPG"));
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  const int frame = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+  ASSERT_GT(frame, 0);
+  const char side[] = {static_cast<char>(0xFF), static_cast<char>(0xDC)};
+  bytes.replace(frame + 5, 2, side, 2).replace(frame + 7, 2, side, 2);
+  file.seek(0);
+  file.write(bytes);
+  file.close();
+  ASSERT_NE(read(world("giant.jpg")).root, nullptr) << qPrintable(result_.error);
+  EXPECT_EQ(texture2Size(), SbVec2s(0, 0));
+  EXPECT_EQ(otherCalls_, 0);
+  EXPECT_TRUE(warned("trop grande (65500 x 65500)")) << qPrintable(result_.warnings.join('\n'));
 }
 
 }  // namespace
