@@ -307,12 +307,12 @@ void CoinControl::showProgress() {
 
 void CoinControl::finishLoad() {
   progressTimer_->stop();
-  ReadResult result = load_->finish();
+  const ReadResult result = load_->finish();
   load_.reset();
-  applyLoad(std::move(result));
+  applyLoad(result);
 }
 
-void CoinControl::applyLoad(ReadResult result) {
+void CoinControl::applyLoad(const ReadResult& result) {
   const QString shown = shownName(loadingPath_);
   warnings_ = result.warnings;
   warnings_.removeDuplicates();

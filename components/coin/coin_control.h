@@ -68,7 +68,7 @@ class CoinControl : public Control {
   void showLinkOver(const PointerTarget& target);
   void load(const QString& source);
   void finishLoad();
-  void applyLoad(ReadResult result);
+  void applyLoad(const ReadResult& result);
   static void frameStarts(void* control, SoGLRenderAction* action);
   void giveMemoryBack();
   void showProgress();
