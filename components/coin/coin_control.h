@@ -9,12 +9,16 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "control_interface.h"
 #include "drawing/bindables.h"
 #include "reading/world_reader.h"
 #include "view/anchor_desktop.h"
+#include "view/camera_moves.h"
 #include "view/navigation.h"
+#include "view/view_commands.h"
 
 class QLabel;
 class QTimer;
@@ -28,8 +32,10 @@ class ExposeWatch;
 class PartWatch;
 class PointerRouter;
 class ScriptWorld;
+class ViewKeys;
 class WorldBindings;
 class WorldLoad;
+class WorldNavigation;
 struct PointerTarget;
 
 class CoinControl : public Control {
@@ -53,9 +59,18 @@ class CoinControl : public Control {
   void followUrl(const QString& url, const QString& baseFile);
 
  private:
+  // Where the user was: the world, and the view in it.
+  struct Place {
+    QString world;
+    Pose pose;
+    float heightAngle;
+  };
+
   void followNow(const QString& url, const QString& baseFile);
   void followAnchor(const PointerTarget& target);
-  void jumpToViewpoint(const QString& name);
+  // Binds the Viewpoint DEF'd `name` and moves there, at once when `instant`; false when the
+  // world has none of that name.
+  bool jumpToViewpoint(const QString& name, bool instant);
   void showLinkOver(const PointerTarget& target);
   void load(const QString& source);
   void finishLoad();
@@ -73,6 +88,17 @@ class CoinControl : public Control {
   QString cameraText() const;
   QStringList boundNames() const;
   void redrawIfStale();
+  // The view's commands (coin_control_view.cpp).
+  void run(Command command);
+  std::vector<SoNode*> describedViewpoints() const;
+  void stepViewpoint(int by);
+  void chooseViewpoint(SoNode* viewpoint);
+  void viewpointBound(SoNode* viewpoint);
+  void goToViewpoint(SoNode* viewpoint, bool instant);
+  void noteViewpoint(SoNode* viewpoint);
+  std::optional<Place> currentPlace() const;
+  void rememberPlace(const std::optional<Place>& place);  // for "Précédent"
+  void goBack();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
@@ -84,6 +110,8 @@ class CoinControl : public Control {
   QLabel* message_ = nullptr;         // child of the window, gone with it
   QLabel* linkBand_ = nullptr;        // the same: what the link under the pointer says
   PointerRouter* pointer_ = nullptr;  // the viewer's
+  std::unique_ptr<WorldNavigation> worldNavigation_;  // the viewer's way of moving
+  QPointer<ViewKeys> keys_;                           // a child of the viewer's GL widget
   std::unique_ptr<AnchorDesktop> desktop_;
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
@@ -99,9 +127,14 @@ class CoinControl : public Control {
   // Children of the window, which the host may destroy before the control.
   QPointer<QTimer> progressTimer_;
   QPointer<PartWatch> partWatch_;
+  QPointer<QTimer> noteTimer_;  // how long a Viewpoint's description stays in the band
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;
+  const SoNode* boundViewpoint_ = nullptr;  // the one the view went to last; compared only
+  std::vector<Place> back_;                 // where "Précédent" leads, the last at the end
+  std::optional<Place> pendingBack_;        // where a link was followed from, until it loads
+  std::optional<Place> pendingPlace_;       // where "Précédent" puts the view once loaded
 };
 
 }  // namespace pelorane::coin

@@ -17,5 +17,12 @@ inline constexpr int kDispidLinkText = 1009;  // QString: what the link band say
 // (the kind, then the DEF name), those of no kind bound left out
 inline constexpr int kDispidBindings = 1010;
 inline constexpr int kDispidHeadlight = 1011;  // bool: the headlight is on
+// QString: the way of moving now, "examine", "walk", "fly", "plane" or "none"
+inline constexpr int kDispidWay = 1012;
+inline constexpr int kDispidWays = 1013;  // QStringList: the ways offered, in the menu's order
+// QStringList: the descriptions of the Viewpoints that have one, in file order
+inline constexpr int kDispidViewpoints = 1014;
+// QString: the avatar, "collision-distance height step-height speed visibility-limit"
+inline constexpr int kDispidAvatar = 1015;
 
 }  // namespace pelorane::coin

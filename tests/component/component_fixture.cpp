@@ -72,6 +72,14 @@ QString ComponentTest::message(Control* control) {
 
 int ComponentTest::shapes(Control* control) { return control->property(kDispidShapeCount).toInt(); }
 
+bool ComponentTest::runUntil(const std::function<bool()>& done, qint64 patienceMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < patienceMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
 }  // namespace pelorane::coin::test
 
 int main(int argc, char** argv) {

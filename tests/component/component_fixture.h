@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,6 +50,9 @@ class ComponentTest : public ::testing::Test {
 
   static QString message(Control* control);
   static int shapes(Control* control);
+
+  // Lets the control run until `done`, for `patienceMs` at most; whether it came to be done.
+  static bool runUntil(const std::function<bool()>& done, qint64 patienceMs = 10000);
 
   ControlFactory* factory_ = nullptr;
   std::unique_ptr<QMainWindow> window_;

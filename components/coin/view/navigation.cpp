@@ -5,7 +5,6 @@
 #include <Inventor/Qt/viewers/SoQtPlaneViewer.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoRayPickAction.h>
-#include <Inventor/events/SoKeyboardEvent.h>
 
 #include <QEvent>
 #include <QWidget>
@@ -32,7 +31,7 @@ class LeaveWatch : public QObject {
 // last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
 // at the old size, so a size counts as drawn after its second frame.
 template <class Base>
-class Tracked : public Base, public DrawnSize {
+class Tracked : public Base, public DrawnSize, public ViewerHooks {
  public:
   explicit Tracked(QWidget* parent)
       : Base(parent),
@@ -43,18 +42,34 @@ class Tracked : public Base, public DrawnSize {
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
   PointerRouter* router() { return &router_; }
 
- protected:
-  // Home brings the world's start view back in every way of moving, decorations or not.
-  SbBool processSoEvent(const SoEvent* event) override {
-    if (SoKeyboardEvent::isKeyPressEvent(event, SoKeyboardEvent::HOME)) {
-      this->resetToHomePosition();
-      return TRUE;
+  void setEventHandler(std::function<Use(const SoEvent&)> handler) override {
+    handler_ = std::move(handler);
+  }
+
+  void setInteracting(bool interacting) override {
+    if (interacting) {
+      this->interactiveCountInc();
+    } else if (this->getInteractiveCount() > 0) {
+      this->interactiveCountDec();
     }
-    // The scene's own handling, as the viewers give it in their pick mode: the render area's,
-    // past the viewer's navigation on purpose.
-    if (router_.route(*event) == PointerRouter::Route::Scene)
-      // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-      return SoQtRenderArea::processSoEvent(event);
+  }
+
+ protected:
+  SbBool processSoEvent(const SoEvent* event) override {
+    const Use use = router_.route(*event) == PointerRouter::Route::Scene ? Use::Scene
+                    : handler_                                           ? handler_(*event)
+                                                                         : Use::Viewer;
+    switch (use) {
+      case Use::Scene:
+        // The scene's own handling, as the viewers give it in their pick mode: the render
+        // area's, past the viewer's navigation on purpose.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+        return SoQtRenderArea::processSoEvent(event);
+      case Use::Taken:
+        return TRUE;
+      case Use::Viewer:
+        break;
+    }
     return Base::processSoEvent(event);
   }
 
@@ -92,6 +107,7 @@ class Tracked : public Base, public DrawnSize {
 
   QSize size_;
   int framesAtSize_ = 0;
+  std::function<Use(const SoEvent&)> handler_;
   PointerRouter router_;
   LeaveWatch leaveWatch_{&router_};  // gone before the router, and its filter with it
 };
@@ -99,7 +115,7 @@ class Tracked : public Base, public DrawnSize {
 template <class Base>
 Viewer tracked(QWidget* parent) {
   auto* viewer = new Tracked<Base>(parent);
-  return {viewer, viewer, viewer->router()};
+  return {viewer, viewer, viewer->router(), viewer};
 }
 
 }  // namespace
@@ -132,7 +148,7 @@ Viewer createViewer(Navigation navigation, QWidget* parent) {
       return bare;
     }
   }
-  return {nullptr, nullptr, nullptr};
+  return {nullptr, nullptr, nullptr, nullptr};
 }
 
 }  // namespace pelorane::coin
