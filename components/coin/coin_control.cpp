@@ -27,6 +27,7 @@
 #include "view/link_band.h"
 #include "view/part_watch.h"
 #include "view/pointer_router.h"
+#include "view/view_image.h"
 #include "view/view_keys.h"
 #include "view/world_bindings.h"
 #include "view/world_navigation.h"
@@ -95,7 +96,8 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
                          std::unique_ptr<AnchorDesktop> desktop)
     : navigation_(navigation),
       container_(new ControlWindow(parent, [this] { destroyViewer(); })),
-      desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()) {
+      desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()),
+      chooseImageFile_(askImageFile) {
   // The message takes a band at the top, above the view: drawn over the GL window it would need
   // a native window of its own, and native windows in the control lose their place when the
   // host moves the control before its window is first shown.
@@ -144,8 +146,8 @@ void CoinControl::ensureViewer() {
   pointer_ = created.pointer;
   pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
                        [this](const PointerTarget& target) { followAnchor(target); }});
-  worldNavigation_ =
-      std::make_unique<WorldNavigation>(viewer_, created.hooks, navigation_, nullptr);
+  worldNavigation_ = std::make_unique<WorldNavigation>(
+      viewer_, created.hooks, navigation_, [this](const SbVec2s& at) { openViewMenu(at); });
   keys_ = new ViewKeys(viewer_->getGLWidget(), worldNavigation_.get(),
                        [this](Command command) { run(command); });
   viewerWidget_ = viewer_->getBaseWidget();

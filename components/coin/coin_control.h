@@ -2,12 +2,15 @@
 // when a world cannot be loaded.
 #pragma once
 
+#include <Inventor/SbVec2s.h>
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -58,6 +61,10 @@ class CoinControl : public Control {
   // Coin's event handling and field notifications included.
   void followUrl(const QString& url, const QString& baseFile);
 
+  // Where "Enregistrer l'image..." asks for the file to write; Qt's file dialog by default.
+  using ImageFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+  void setImageFileChooser(ImageFileChooser chooser) { chooseImageFile_ = std::move(chooser); }
+
  private:
   // Where the user was: the world, and the view in it.
   struct Place {
@@ -88,7 +95,8 @@ class CoinControl : public Control {
   QString cameraText() const;
   QStringList boundNames() const;
   void redrawIfStale();
-  // The view's commands (coin_control_view.cpp).
+  // The view's menu and commands (coin_control_view.cpp).
+  void openViewMenu(const SbVec2s& at);
   void run(Command command);
   std::vector<SoNode*> describedViewpoints() const;
   void stepViewpoint(int by);
@@ -99,6 +107,7 @@ class CoinControl : public Control {
   std::optional<Place> currentPlace() const;
   void rememberPlace(const std::optional<Place>& place);  // for "Précédent"
   void goBack();
+  void saveImage();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
@@ -135,6 +144,7 @@ class CoinControl : public Control {
   std::vector<Place> back_;                 // where "Précédent" leads, the last at the end
   std::optional<Place> pendingBack_;        // where a link was followed from, until it loads
   std::optional<Place> pendingPlace_;       // where "Précédent" puts the view once loaded
+  ImageFileChooser chooseImageFile_;
 };
 
 }  // namespace pelorane::coin

@@ -1,18 +1,24 @@
-// The view's commands: the Viewpoints the world describes one after the other, the headlight,
-// the whole world in view, the view levelled, and the way back after a link.
+// The view's own menu and commands: the Viewpoints the world describes, the ways of moving it
+// allows, the headlight, the whole world in view, the view levelled, the way back after a
+// link, and a picture of the view.
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
+#include <QFileInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QTimer>
 #include <algorithm>
 
 #include "coin_control.h"
 #include "drawing/bindables.h"
 #include "drawing/viewpoint_camera.h"
+#include "view/pointer_router.h"
+#include "view/view_image.h"
+#include "view/view_menu.h"
 #include "view/world_bindings.h"
 #include "view/world_navigation.h"
 
@@ -32,6 +38,36 @@ std::vector<SoNode*> CoinControl::describedViewpoints() const {
       described.push_back(bindable.node);
   }
   return described;
+}
+
+void CoinControl::openViewMenu(const SbVec2s& at) {
+  // Over an Anchor or a sensor the click is the world's.
+  if (!viewer_ || pointer_->overTarget(at)) return;
+  ViewMenuState state;
+  const std::vector<SoNode*> viewpoints = describedViewpoints();
+  SoNode* bound = bindings_ ? bindings_->bound(Bindable::Viewpoint) : nullptr;
+  for (std::size_t i = 0; i < viewpoints.size(); ++i) {
+    state.viewpoints << viewpointDescription(viewpoints[i]);
+    if (viewpoints[i] == bound) state.boundViewpoint = static_cast<int>(i);
+  }
+  state.ways = worldNavigation_->ways().offered;
+  state.way = worldNavigation_->way();
+  state.headlight = viewer_->isHeadlight();
+  state.canGoBack = !back_.empty();
+  ViewMenuChoices choices;
+  choices.viewpoint = [this, viewpoints](int index) {
+    // The world may have gone while the menu was open.
+    SoNode* chosen = viewpoints[static_cast<std::size_t>(index)];
+    const std::vector<SoNode*> now = describedViewpoints();
+    if (std::find(now.begin(), now.end(), chosen) != now.end()) chooseViewpoint(chosen);
+  };
+  choices.way = [this](Way way) { worldNavigation_->chooseWay(way); };
+  choices.command = [this](Command command) { run(command); };
+  QWidget* gl = viewer_->getGLWidget();
+  // Coin counts pixels from the bottom, Qt points from the top.
+  const qreal ratio = gl->devicePixelRatioF();
+  const QPoint where(qRound(at[0] / ratio), gl->height() - 1 - qRound(at[1] / ratio));
+  createViewMenu(gl, state, choices)->popup(gl->mapToGlobal(where));
 }
 
 void CoinControl::run(Command command) {
@@ -69,6 +105,9 @@ void CoinControl::run(Command command) {
         worldNavigation_->moveTo(levelled(poseOf(camera), worldNavigation_->avatar().up), angle,
                                  false);
       }
+      return;
+    case Command::SaveImage:
+      saveImage();
       return;
   }
 }
@@ -156,6 +195,20 @@ void CoinControl::goBack() {
   pendingBack_.reset();
   pendingPlace_ = place;
   load(place.world);
+}
+
+void CoinControl::saveImage() {
+  const QFileInfo world(worldPath_);
+  const QString suggested = world.fileName().isEmpty()
+                                ? QStringLiteral("vue.png")
+                                : world.absolutePath() + QLatin1Char('/') +
+                                      world.completeBaseName() + QStringLiteral(".png");
+  QString path = chooseImageFile_(container_, suggested);
+  if (path.isEmpty()) return;
+  if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+  const QImage image = viewImage(viewer_);
+  if (image.isNull() || !image.save(path, "PNG"))
+    addMessageLine(QStringLiteral("L'image n'a pas pu être enregistrée dans « %1 »").arg(path));
 }
 
 }  // namespace pelorane::coin

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "pointer_router.h"
+#include "viewer_decorations.h"
 
 namespace pelorane::coin {
 namespace {
@@ -44,6 +45,12 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
 
   void setEventHandler(std::function<Use(const SoEvent&)> handler) override {
     handler_ = std::move(handler);
+  }
+
+  // The viewers label their wheels anew with each camera.
+  void setCamera(SoCamera* camera) override {
+    Base::setCamera(camera);
+    frenchDecorations(this);
   }
 
   void setInteracting(bool interacting) override {
@@ -115,6 +122,7 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
 template <class Base>
 Viewer tracked(QWidget* parent) {
   auto* viewer = new Tracked<Base>(parent);
+  frenchDecorations(viewer);
   return {viewer, viewer, viewer->router(), viewer};
 }
 

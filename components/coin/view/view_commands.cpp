@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::array kCommands{
     Command::NextViewpoint, Command::PreviousViewpoint, Command::ViewpointHome, Command::Back,
-    Command::Headlight,     Command::ViewAll,           Command::Level};
+    Command::Headlight,     Command::ViewAll,           Command::Level,         Command::SaveImage};
 
 }  // namespace
 
@@ -28,6 +28,8 @@ QString commandLabel(Command command) {
       return QStringLiteral("Tout voir");
     case Command::Level:
       return QStringLiteral("Redresser");
+    case Command::SaveImage:
+      return QStringLiteral("Enregistrer l'image...");
   }
   return {};
 }
@@ -48,6 +50,8 @@ QKeySequence commandKeys(Command command) {
       return {Qt::ControlModifier | Qt::Key_T};
     case Command::Level:
       return {Qt::ControlModifier | Qt::Key_R};
+    case Command::SaveImage:
+      return {Qt::ControlModifier | Qt::Key_S};
   }
   return {};
 }

@@ -17,7 +17,8 @@ enum class Command {
   Back,               // the world and view before the last link followed
   Headlight,
   ViewAll,
-  Level,  // the view's up along the world's
+  Level,      // the view's up along the world's
+  SaveImage,  // a PNG of the view
 };
 
 QString commandLabel(Command command);
