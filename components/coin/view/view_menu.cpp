@@ -23,6 +23,7 @@ QString shortened(const QString& description) {
 
 void addViewpoints(QMenu* menu, const ViewMenuState& state, const ViewMenuChoices& choices) {
   QMenu* viewpoints = menu->addMenu(QStringLiteral("Points de vue"));
+  viewpoints->setWindowTitle(viewpoints->title());
   auto* group = new QActionGroup(viewpoints);
   for (int i = 0; i < state.viewpoints.size(); ++i) {
     // An ampersand in a description is shown, not taken for a mnemonic.
@@ -48,6 +49,7 @@ void addViewpoints(QMenu* menu, const ViewMenuState& state, const ViewMenuChoice
 
 void addWays(QMenu* menu, const ViewMenuState& state, const ViewMenuChoices& choices) {
   QMenu* ways = menu->addMenu(QStringLiteral("Navigation"));
+  ways->setWindowTitle(ways->title());
   auto* group = new QActionGroup(ways);
   for (const Way way : state.ways) {
     QAction* action = ways->addAction(wayLabel(way));
