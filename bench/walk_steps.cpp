@@ -6,9 +6,7 @@
 // longest), then the frames per second on the same road with the tests and without them (the
 // same poses, replayed), drawn as the thumbnailer draws (without a display, 512 pixels a side)
 // for SECONDS (5 by default) each.
-#include <Inventor/SbViewportRegion.h>
 #include <Inventor/SoDB.h>
-#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -98,9 +96,6 @@ int main(int argc, char** argv) {
   scene->addChild(new SoDirectionalLight);
   scene->addChild(world.root);
   world.root->unref();
-  // The viewer's automatic near and far planes measure the scene before each frame, which
-  // leaves the bounding boxes its picks are culled by; so does the bench before it starts.
-  SoGetBoundingBoxAction(SbViewportRegion(1, 1)).apply(scene);
   Pose start = pelorane::coin::poseOf(camera);
   const SbVec3f up(0, 1, 0);
   if (const auto ahead =

@@ -1,5 +1,7 @@
 #include "avatar_motion.h"
 
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/nodes/SoNode.h>
 
 #include <algorithm>
@@ -24,7 +26,12 @@ constexpr float kReach = 3;
 
 AvatarMotion::AvatarMotion(SoNode* world, const Avatar& avatar, bool walking)
     : world_(world), avatar_(avatar), walking_(walking), settled_(!walking) {
-  if (world_) world_->ref();
+  if (!world_) return;
+  world_->ref();
+  // A ray is culled by the groups' bounding boxes only where they are known: without them a
+  // pick of a large world tests every triangle. The viewer measures the scene at each frame;
+  // measured here too, the first steps are as quick as the others.
+  SoGetBoundingBoxAction(SbViewportRegion(1, 1)).apply(world_);
 }
 
 AvatarMotion::~AvatarMotion() {
