@@ -5,6 +5,8 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <QWidget>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,12 @@ TEST_F(WalkingTest, NoneMovesNothing) {
   drag(middle(), middle() + QPoint(40, -60));
   settle();
   EXPECT_EQ(camera(), start);
+  // Nor do the viewer's wheels.
+  const QList<QWidget*> children = control_->widget()->findChildren<QWidget*>();
+  const auto wheels = std::count_if(children.begin(), children.end(), [](const QWidget* child) {
+    return child->inherits("SoQtThumbWheel") && !child->isEnabled();
+  });
+  EXPECT_EQ(wheels, 3);
 }
 
 // The Viewpoints that have a description, in file order, one after the other with Page Down

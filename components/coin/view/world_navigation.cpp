@@ -13,6 +13,7 @@
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 
 #include <QStringList>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -104,11 +105,18 @@ void WorldNavigation::setBound(SoNode* navigationInfo, SoNode* viewpoint) {
 void WorldNavigation::chooseWay(Way way) {
   if (std::find(ways_.offered.begin(), ways_.offered.end(), way) == ways_.offered.end()) return;
   letGo();
+  stopSpinning();
   way_ = way;
   remakeMotion();
 }
 
 void WorldNavigation::remakeMotion() {
+  // Where nothing may move the view, the viewer's wheels do not either.
+  if (QWidget* base = viewer_->getBaseWidget()) {
+    for (QWidget* child : base->findChildren<QWidget*>()) {
+      if (child->inherits("SoQtThumbWheel")) child->setEnabled(way_ != Way::None);
+    }
+  }
   motion_.reset();
   if (world_ && moving(way_))
     motion_ = std::make_unique<AvatarMotion>(world_, avatar_, way_ == Way::Walk);
