@@ -247,8 +247,10 @@ ViewerHooks::Use WorldNavigation::handleOwn(const SoEvent& event) {
   // The pointer moved.
   input_.moveTo(at);
   const SbVec2s size = viewSize();
-  const float dx = static_cast<float>(at[0] - last_[0]) / std::max<short>(size[0], 1);
-  const float dy = static_cast<float>(at[1] - last_[1]) / std::max<short>(size[1], 1);
+  const float dx =
+      static_cast<float>(at[0] - last_[0]) / static_cast<float>(std::max<short>(size[0], 1));
+  const float dy =
+      static_cast<float>(at[1] - last_[1]) / static_cast<float>(std::max<short>(size[1], 1));
   last_ = at;
   const Pose pose = poseOf(target);
   const float focus = focalDistance();
@@ -293,7 +295,7 @@ void WorldNavigation::startTicking() {
 }
 
 void WorldNavigation::tick() {
-  const double seconds = std::min(clock_.restart() / 1000.0, kLongestTick);
+  const double seconds = std::min(static_cast<double>(clock_.restart()) / 1000, kLongestTick);
   SoCamera* target = camera();
   bool more = false;
   if (target && glide_) {
