@@ -31,6 +31,7 @@
 #include "view/view_keys.h"
 #include "view/world_bindings.h"
 #include "view/world_navigation.h"
+#include "view/wrapping_label.h"
 
 namespace pelorane::coin {
 namespace {
@@ -67,16 +68,29 @@ QString fileNameOf(const QString& source) {
 }
 
 QLabel* createMessageLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setWordWrap(true);
+  // A long file name wraps too, rather than widen the control past its window.
+  auto* label = new WrappingLabel(parent);
   label->setMargin(8);
-  label->setTextFormat(Qt::PlainText);
   label->setAutoFillBackground(true);
   label->setStyleSheet(
       QStringLiteral("QLabel { background: #fff4d6; color: #5a1a00; border: 1px solid #c07000; }"));
   label->hide();
   return label;
 }
+
+// Tells of each press of a mouse button on the object it watches.
+class PressWatch : public QObject {
+ public:
+  PressWatch(QObject* parent, std::function<void()> pressed)
+      : QObject(parent), pressed_(std::move(pressed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) pressed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
 
 }  // namespace
 
@@ -151,6 +165,9 @@ void CoinControl::ensureViewer() {
   keys_ = new ViewKeys(viewer_->getGLWidget(), worldNavigation_.get(),
                        [this](Command command) { run(command); });
   viewerWidget_ = viewer_->getBaseWidget();
+  // A press in the view is the user acting: the world may ask about an address again.
+  QWidget* gl = viewer_->getGLWidget();
+  gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
@@ -217,6 +234,7 @@ HResult CoinControl::putProperty(int dispid, const QString& value, QString* desc
   back_.clear();
   pendingBack_.reset();
   pendingPlace_.reset();
+  worldMayAsk_ = true;
   load(value);
   putPath_ = loadingPath_;
   return kOk;
@@ -382,7 +400,9 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   // A script's Browser.loadURL() follows its url as a click on an Anchor does.
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
-      [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
+      [this](const QString& url, const QString& baseFile) {
+        followUrl(url, baseFile, LinkFrom::World);
+      });
   // Bound once the scripts run, so that they hear the first isBound events.
   bindings_ = std::make_unique<WorldBindings>(
       std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });

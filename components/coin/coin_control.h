@@ -25,6 +25,7 @@
 
 class QLabel;
 class QTimer;
+class QUrl;
 class QWindow;
 class SoQtViewer;
 class SoSeparator;
@@ -54,12 +55,18 @@ class CoinControl : public Control {
   HResult putProperty(int dispid, const QString& value, QString* description) override;
   QVariant property(int dispid) const override;
 
+  // Who asks for a link: the user (an Anchor clicked) or the world itself (a script).
+  enum class LinkFrom { User, World };
+
   // Follows `url` as written in `baseFile` (a world file or a part of one): a world file is
   // loaded as a put loads one, "#Name" moves to that Viewpoint, other addresses go to the
   // desktop once the user agrees. The host is not told: its own world comes back on its next
   // put. Returns at once and follows from the event loop, so it may be called from anywhere,
   // Coin's event handling and field notifications included.
-  void followUrl(const QString& url, const QString& baseFile);
+  // One question at a time: links asked for while one is open are dropped. A world asks about
+  // one address outside; the next ones it asks for are dropped until the user presses a button
+  // in the view or the host puts a world again.
+  void followUrl(const QString& url, const QString& baseFile, LinkFrom from = LinkFrom::User);
 
   // Where "Enregistrer l'image..." asks for the file to write; Qt's file dialog by default.
   using ImageFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
@@ -73,7 +80,8 @@ class CoinControl : public Control {
     float heightAngle;
   };
 
-  void followNow(const QString& url, const QString& baseFile);
+  void followNow(const QString& url, const QString& baseFile, LinkFrom from);
+  void askToOpen(const QString& url, const QUrl& address, LinkFrom from);
   void followAnchor(const PointerTarget& target);
   // Binds the Viewpoint DEF'd `name` and moves there, at once when `instant`; false when the
   // world has none of that name.
@@ -122,6 +130,8 @@ class CoinControl : public Control {
   std::unique_ptr<WorldNavigation> worldNavigation_;  // the viewer's way of moving
   QPointer<ViewKeys> keys_;                           // a child of the viewer's GL widget
   std::unique_ptr<AnchorDesktop> desktop_;
+  bool asking_ = false;                      // a question about an address outside is open
+  bool worldMayAsk_ = true;                  // the world has not asked since the user last acted
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced

@@ -12,6 +12,7 @@
 #include "reading/coin_libraries.h"
 #include "reading/world_reader.h"
 #include "scripts/script_runtime.h"
+#include "view/pointer_sensors.h"
 
 namespace pelorane::coin {
 namespace {
@@ -43,6 +44,7 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   SoDB::setRealTimeInterval(SbTime(1.0 / kClockTicksPerSecond));
   installWorldReading();
   installScripting();
+  installPointerSensors();
   ensureFrenchQtTexts();
 }
 

@@ -19,12 +19,40 @@ std::optional<Options> parseOptions(const QStringList& arguments, QString* error
     }
   }
   if (names.size() != 2 || names[0].isEmpty() || names[1].isEmpty()) {
-    *error = QStringLiteral("utilisation : pelorane-thumbnailer [-s TAILLE] MONDE IMAGE.png");
+    *error = QStringLiteral(
+        "utilisation : pelorane-thumbnailer [-s TAILLE] MONDE IMAGE.png (--help pour l'aide)");
     return std::nullopt;
   }
   options.input = names[0];
   options.output = names[1];
   return options;
+}
+
+std::optional<QString> answerFor(const QStringList& arguments) {
+  if (arguments.isEmpty()) return std::nullopt;
+  if (arguments[0] == QLatin1String("--version"))
+    return QStringLiteral("pelorane-thumbnailer " PELORANE_VERSION "\n");
+  if (arguments[0] != QLatin1String("--help")) return std::nullopt;
+  return QStringLiteral(
+             "Utilisation : pelorane-thumbnailer [-s TAILLE] MONDE IMAGE.png\n"
+             "              pelorane-thumbnailer --help | --version\n"
+             "\n"
+             "Dessine le monde VRML MONDE hors écran, sans serveur graphique, dans l'image\n"
+             "PNG carrée IMAGE.png de TAILLE pixels de côté (de 1 à %1 ; %2 par défaut).\n"
+             "Les gestionnaires de fichiers l'appellent pour montrer les mondes en vignettes.\n"
+             "\n"
+             "Code de retour :\n"
+             "  0  l'image est écrite ;\n"
+             "  1  le monde ne peut pas être lu ou dessiné, son fichier dépasse 64 Mo sur le\n"
+             "     disque ou une fois décompressé, ou il n'est pas dessiné en 10 secondes :\n"
+             "     aucune image n'est écrite ;\n"
+             "  2  la ligne de commande est incorrecte.\n"
+             "\n"
+             "Options (seulement en premier argument) :\n"
+             "  --help     affiche cette aide et quitte\n"
+             "  --version  affiche la version et quitte\n")
+      .arg(kMaxSize)
+      .arg(kDefaultSize);
 }
 
 }  // namespace pelorane::thumbnailer

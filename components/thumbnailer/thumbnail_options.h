@@ -1,5 +1,5 @@
 // The command line of the thumbnailer, as the desktop's thumbnail convention calls it:
-// "pelorane-thumbnailer [-s SIZE] INPUT OUTPUT".
+// "pelorane-thumbnailer [-s SIZE] INPUT OUTPUT", and the two questions a person may ask it.
 #pragma once
 
 #include <QString>
@@ -21,5 +21,9 @@ struct Options {
 // The options of `arguments` (the program's name excluded); nullopt and `error` set, in
 // French, on a misuse.
 std::optional<Options> parseOptions(const QStringList& arguments, QString* error);
+
+// What the program prints when the first of `arguments` is exactly "--help" (the usage, in
+// French) or "--version" (its name and version), as pelorane answers them; nullopt otherwise.
+std::optional<QString> answerFor(const QStringList& arguments);
 
 }  // namespace pelorane::thumbnailer

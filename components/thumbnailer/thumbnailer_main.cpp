@@ -1,7 +1,8 @@
 // pelorane-thumbnailer [-s SIZE] INPUT OUTPUT.png: draws a world off screen, as the Coin client
 // reads it, into a square PNG for the file manager's thumbnails. Needs no display. Exits with 0
 // and the image written, 1 when the world cannot be read or drawn (and writes nothing, so the
-// file manager keeps its generic icon), 2 on a misuse.
+// file manager keeps its generic icon), 2 on a misuse. "--help" and "--version" first are
+// answered on the standard output, as pelorane answers them.
 #include <Inventor/SoDB.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <unistd.h>
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -17,7 +17,10 @@
 
 #include "egl_context.h"
 #include "offscreen_render.h"
+#include "output_file.h"
+#include "placeholder.h"
 #include "reading/coin_libraries.h"
+#include "reading/world_bytes.h"
 #include "reading/world_reader.h"
 #include "thumbnail_options.h"
 #include "thumbnail_scene.h"
@@ -27,7 +30,7 @@ namespace {
 
 // A file manager waits for its thumbnailers: whatever a world holds, the answer comes in time.
 constexpr std::chrono::seconds kTimeBound{10};
-// Larger worlds would not be drawn within the time bound anyway.
+// Larger worlds, on disk or once inflated, would not be drawn within the time bound anyway.
 constexpr qint64 kMaxWorldBytes = qint64{64} << 20;
 
 std::atomic<bool> writing{false};
@@ -57,6 +60,9 @@ QImage drawWorld(const Options& options, QString* error) {
   SoSeparator* scene = thumbnailScene(result.root);
   result.root->unref();
   if (!scene) {
+    // Something was named that could not be read or shown (parts hidden by a sandbox, as a
+    // rule): a picture still says what the file is, where a failure would leave it iconless.
+    if (!result.warnings.isEmpty()) return placeholderImage(options.size);
     *error = QStringLiteral("le monde n'a rien à dessiner");
     return {};
   }
@@ -67,6 +73,10 @@ QImage drawWorld(const Options& options, QString* error) {
 }
 
 int run(const QStringList& arguments) {
+  if (const std::optional<QString> answer = answerFor(arguments)) {
+    std::fputs(qUtf8Printable(*answer), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   QString error;
   const std::optional<Options> options = parseOptions(arguments, &error);
   if (!options) {
@@ -75,6 +85,10 @@ int run(const QStringList& arguments) {
   }
   if (QFileInfo(options->input).size() > kMaxWorldBytes)
     return fail(options->input, QStringLiteral("le monde dépasse 64 Mo"));
+  // A small gzip file may inflate far beyond the bound: it is inflated once ahead, within the
+  // bound, before the reader reads it again, which costs little beside drawing it.
+  if (!coin::readWorldBytes(options->input, &error, nullptr, kMaxWorldBytes))
+    return fail(options->input, error);
   // Fonts and the rest as the viewer's client finds them, also without the -dev packages.
   coin::preferRuntimeLibraryNames();
   SoDB::init();
@@ -85,10 +99,8 @@ int run(const QStringList& arguments) {
   QBuffer buffer(&png);
   if (!image.save(&buffer, "PNG")) return fail(options->input, QStringLiteral("PNG impossible"));
   writing = true;
-  // Written whole or not at all: the file manager never finds half an image.
-  QSaveFile file(options->output);
-  if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-    return fail(options->output, file.errorString());
+  // Written once the image is whole, so the file manager never finds half an image.
+  if (!writeInPlace(options->output, png, &error)) return fail(options->output, error);
   return 0;
 }
 

@@ -1,21 +1,29 @@
 # shellcheck shell=bash
-# Shared set-up of scripts/run and scripts/test: installs the Debian packages the build, the
-# tests and the virtual display need, then configures and builds. Sourced, never run.
+# Shared set-up of the scripts: installs the Debian packages they need, then configures and
+# builds. Sourced, never run.
 
 PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-# Build tools and libraries (clang and its runtime for the fuzz targets), then what the tests
-# drive the real window with: a virtual X server, a window manager, keyboard and clipboard
-# tools, window properties and screenshots; last, the checkers of the package, its manual
-# pages and its desktop metadata.
-PELORANE_PACKAGES=(
-  cmake g++ make pkg-config file dpkg-dev git clang-format clang-tidy clang libclang-rt-14-dev
-  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtdeclarative5-dev libcoin-dev libsoqt520-dev zlib1g-dev libxcb1-dev
-  libegl-dev libegl-mesa0
-  libgtest-dev libgmock-dev
-  xvfb xauth xdotool xclip openbox x11-utils imagemagick libgl1-mesa-dri
-  fonts-dejavu-core xfonts-base qttranslations5-l10n
-  python3 time
+# What building the programs and the component and showing the viewer need: the build tools
+# (dpkg-dev for Debian's hardening flags), the libraries, Mesa's drivers, a font and Qt's own
+# French words, and, for a machine without a display, a virtual X server with its fonts, a
+# window manager and what scripts/run finds, closes and photographs the window with.
+PELORANE_RUN_PACKAGES=(
+  cmake g++ make pkg-config dpkg-dev
+  qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtdeclarative5-dev libcoin-dev libsoqt520-dev
+  zlib1g-dev libxcb1-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  fonts-dejavu-core qttranslations5-l10n
+  xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick
+)
+
+# What the tests and the checks add: the formatter and clang-tidy, clang and its runtime for
+# the fuzz targets, GoogleTest, git for the list of sources, the clipboard tool and Python of
+# the whole-program tests, the timer of scripts/bench, and the checkers of the package, its
+# manual pages and its desktop metadata.
+PELORANE_TEST_PACKAGES=(
+  clang-format clang-tidy clang libclang-rt-14-dev
+  libgtest-dev libgmock-dev git file
+  xclip python3 time
   lintian appstream desktop-file-utils shared-mime-info man-db groff-base
 )
 
@@ -33,17 +41,18 @@ pelorane_as_root() {
 
 pelorane_missing_packages() {
   local package
-  for package in "${PELORANE_PACKAGES[@]}"; do
+  for package in "$@"; do
     if ! dpkg-query -W -f='${Status}\n' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
       echo "$package"
     fi
   done
 }
 
-# Installs only what is missing, so a set-up machine starts at once and needs no network.
+# pelorane_install_packages PACKAGE...: installs those that are missing, so a set-up machine
+# starts at once and needs no network.
 pelorane_install_packages() {
   local missing
-  mapfile -t missing < <(pelorane_missing_packages)
+  mapfile -t missing < <(pelorane_missing_packages "$@")
   if [ "${#missing[@]}" -eq 0 ]; then
     return 0
   fi
@@ -60,9 +69,23 @@ pelorane_build() {
   cmake -S "$PELORANE_ROOT" -B "$dir" "$@" && cmake --build "$dir" -j"$(nproc)"
 }
 
+# Everything scripts/test and the fuzz targets need.
+pelorane_install_all_packages() {
+  pelorane_install_packages "${PELORANE_RUN_PACKAGES[@]}" "${PELORANE_TEST_PACKAGES[@]}"
+}
+
+# What scripts/run needs: its packages, and the programs and the component built into build/.
+# A new build folder is configured without the tests, which need GoogleTest; one that has
+# them keeps them, unbuilt here.
 pelorane_setup() {
-  pelorane_install_packages
-  pelorane_build build
+  local options=()
+  pelorane_install_packages "${PELORANE_RUN_PACKAGES[@]}"
+  if [ ! -f "$PELORANE_ROOT/build/CMakeCache.txt" ]; then
+    options=(-DPELORANE_BUILD_TESTS=OFF)
+  fi
+  cmake -S "$PELORANE_ROOT" -B "$PELORANE_ROOT/build" "${options[@]}" &&
+    cmake --build "$PELORANE_ROOT/build" -j"$(nproc)" --target pelorane pelorane_coin \
+      pelorane-thumbnailer
 }
 
 # pelorane_start_display DIR: starts an Xvfb of its own (it picks a free display number) and

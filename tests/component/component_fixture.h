@@ -51,7 +51,8 @@ class ComponentTest : public ::testing::Test {
   static QString message(Control* control);
   static int shapes(Control* control);
 
-  // Lets the control run until `done`, for `patienceMs` at most; whether it came to be done.
+  // Lets the control run until `done`, for `patienceMs` at most (a bound for a test that would
+  // otherwise wait for ever, not a speed); whether it came to be done.
   static bool runUntil(const std::function<bool()>& done, qint64 patienceMs = 10000);
 
   ControlFactory* factory_ = nullptr;

@@ -1,6 +1,8 @@
 """The Debian package CPack makes: its files, lintian's verdict, its dependencies on this system,
 and the installed programs run from a throw-away root where `dpkg -x` unpacked it."""
 
+import gzip
+import json
 import os
 import pathlib
 import re
@@ -10,6 +12,8 @@ import unittest
 
 BUILD = pathlib.Path(os.environ["PELORANE_BUILD_DIR"])
 VERSION = os.environ["PELORANE_VERSION"]
+# The sanitizers' and the debugger's builds are never shipped, and are not built as Debian builds.
+HARDENED = os.environ.get("PELORANE_HARDENED") == "ON"
 
 EXPECTED_FILES = [
     "usr/bin/pelorane",
@@ -20,12 +24,36 @@ EXPECTED_FILES = [
     "usr/share/thumbnailers/pelorane.thumbnailer",
     "usr/share/man/man1/pelorane.1.gz",
     "usr/share/man/man1/pelorane-thumbnailer.1.gz",
+    "usr/share/man/fr/man1/pelorane.1.gz",
+    "usr/share/man/fr/man1/pelorane-thumbnailer.1.gz",
     "usr/share/doc/pelorane/copyright",
     "usr/share/doc/pelorane/changelog.gz",
     "usr/share/pelorane/classes/pelorane-coin.reg",
     "usr/share/pelorane/samples/maison.wrl",
     "usr/share/icons/hicolor/scalable/apps/pelorane.svg",
+    "usr/share/icons/hicolor/48x48/apps/pelorane.png",
+    "usr/share/icons/hicolor/64x64/apps/pelorane.png",
+    "usr/share/icons/hicolor/128x128/apps/pelorane.png",
+    "usr/share/icons/hicolor/256x256/apps/pelorane.png",
 ]
+
+
+# Whoever builds the package is its maintainer; the test names one, in Debian's way.
+PACKAGER = "Paquet d'essai <essai@pelorane.invalid>"
+
+
+def cpack(out, env):
+    return subprocess.run(["cpack", "-G", "DEB", "-B", str(out),
+                           "--config", str(BUILD / "CPackConfig.cmake")],
+                          capture_output=True, text=True, cwd=BUILD, env=env, check=False)
+
+
+def without_identity(home):
+    """The environment with no packager named, neither Debian's way nor git's."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DEBFULLNAME", "DEBEMAIL") and not k.startswith("GIT_")}
+    env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"), GIT_CONFIG_NOSYSTEM="1")
+    return env
 
 
 class DebianPackageTest(unittest.TestCase):
@@ -33,9 +61,8 @@ class DebianPackageTest(unittest.TestCase):
     def setUpClass(cls):
         cls._tmp = tempfile.TemporaryDirectory(prefix="pelorane-deb-")
         cls.tmp = pathlib.Path(cls._tmp.name)
-        subprocess.run(["cpack", "-G", "DEB", "-B", str(cls.tmp / "out"),
-                        "--config", str(BUILD / "CPackConfig.cmake")],
-                       check=True, capture_output=True, cwd=BUILD)
+        made = cpack(cls.tmp / "out", dict(without_identity(cls.tmp), DEBEMAIL=PACKAGER))
+        assert made.returncode == 0, made.stdout + made.stderr
         cls.deb = next((cls.tmp / "out").glob("pelorane_*.deb"))
         cls.root = cls.tmp / "root"
         subprocess.run(["dpkg-deb", "-x", str(cls.deb), str(cls.root)], check=True)
@@ -71,11 +98,80 @@ class DebianPackageTest(unittest.TestCase):
         owners = {tuple(line.split()[1].split("/")) for line in listing.splitlines()}
         self.assertEqual(owners, {("root", "root")})
 
-    def test_lintian_reports_no_error_and_no_warning(self):
-        done = subprocess.run(["lintian", "--no-cfg", str(self.deb)], capture_output=True,
-                              text=True, check=False)
-        findings = re.findall(r"^[EW]: .*", done.stdout, re.M)
-        self.assertEqual(findings, [], done.stdout + done.stderr)
+    def test_maintainer_is_whoever_builds_it_and_no_address_is_made_up(self):
+        self.assertEqual(self.field("Maintainer"), PACKAGER)
+        self.assertEqual(self.field("Homepage"), "")
+        changelog = gzip.decompress(
+            (self.root / "usr/share/doc/pelorane/changelog.gz").read_bytes()).decode()
+        self.assertRegex(changelog, rf"\n -- {re.escape(PACKAGER)}  \w{{3}}, ")
+        control = subprocess.run(["dpkg-deb", "-I", str(self.deb), "control"],
+                                 capture_output=True, check=True).stdout
+        texts = {"control": control}
+        for path in self.root.rglob("*"):
+            data = path.read_bytes() if path.is_file() else b""
+            if path.suffix == ".gz":
+                data = gzip.decompress(data)
+            if not data.startswith(b"\x7fELF"):
+                texts[str(path.relative_to(self.root))] = data
+        for name, data in texts.items():
+            self.assertNotIn(b"example.", data, name)
+
+    def test_without_a_packager_named_cpack_says_what_to_set(self):
+        home = self.tmp / "nobody"
+        home.mkdir()
+        done = cpack(self.tmp / "refused", without_identity(home))
+        self.assertNotEqual(done.returncode, 0)
+        self.assertIn("DEBEMAIL", done.stdout + done.stderr)
+        self.assertEqual(list((self.tmp / "refused").glob("*.deb")), [])
+
+    def test_long_description_is_running_text(self):
+        # One space before each line of the long description: apt shows a line with two as
+        # preformatted text.
+        description = self.field("Description").splitlines()
+        self.assertEqual(description[0], "VRML world viewer with interchangeable clients")
+        self.assertGreater(len(description), 2)
+        for line in description[1:]:
+            self.assertRegex(line, r"^ \S", description)
+
+    @unittest.skipUnless(HARDENED, "a build Debian never ships")
+    def test_lintian_reports_nothing_above_info_and_no_hardening_tag(self):
+        # Every tag shown, down to the pedantic ones; the hardening tags are info or pedantic.
+        done = subprocess.run(["lintian", "--no-cfg", "--display-info", "--pedantic",
+                               "--show-overrides", str(self.deb)],
+                              capture_output=True, text=True, check=False)
+        findings = re.findall(r"^[EW]: .*|^\w: \S+: hardening-.*", done.stdout, re.M)
+        # The one tag overridden, for the reason the override gives (see the next test).
+        self.assertEqual(findings, ["O: pelorane: hardening-no-fortify-functions "
+                                    "[usr/lib/pelorane/components/libpelorane_coin.so]"],
+                         done.stdout + done.stderr)
+
+    @unittest.skipUnless(HARDENED, "a build Debian never ships")
+    def test_programs_and_component_are_hardened(self):
+        # Immediate binding, read-only relocations, position-independent executables and
+        # the stack protector, read from the files themselves.
+        elves = [self.root / "usr/bin/pelorane", self.root / "usr/bin/pelorane-thumbnailer",
+                 next(self.root.glob("usr/lib/**/libpelorane_coin.so"))]
+        for elf in elves:
+            with self.subTest(elf=elf.name):
+                dynamic = subprocess.run(["readelf", "-dW", str(elf)], capture_output=True,
+                                         text=True, check=True).stdout
+                self.assertRegex(dynamic, r"\(FLAGS\)\s+BIND_NOW")
+                headers = subprocess.run(["readelf", "-lW", str(elf)], capture_output=True,
+                                         text=True, check=True).stdout
+                self.assertIn("GNU_RELRO", headers)
+                if elf.suffix != ".so":
+                    self.assertRegex(dynamic, r"\(FLAGS_1\).*\bPIE\b")
+                symbols = subprocess.run(["readelf", "--dyn-syms", "-W", str(elf)],
+                                         capture_output=True, text=True, check=True).stdout
+                self.assertIn("__stack_chk_fail", symbols)
+        # Fortified functions where the compiler can check sizes: every file of the programs
+        # and the component is compiled with them.
+        commands = json.loads((BUILD / "compile_commands.json").read_text())
+        shipped = [c for c in commands if re.search(r"/(src|components)/", c["file"])]
+        self.assertGreater(len(shipped), 50)
+        for command in shipped:
+            self.assertIn("-D_FORTIFY_SOURCE=2", command["command"], command["file"])
+            self.assertIn("-fstack-protector-strong", command["command"], command["file"])
 
     def test_dependencies_are_met_on_this_system(self):
         # Runtime libraries the build itself needs: apt can install the package without

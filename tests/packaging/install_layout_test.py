@@ -62,14 +62,31 @@ class InstallLayoutTest(unittest.TestCase):
         self.assertIn("\nMimeType=model/vrml;\n", text)
         self.assertIn("\nIcon=pelorane\n", text)
 
+    def test_manual_pages_in_english_and_in_french(self):
+        for folder in ("share/man/man1", "share/man/fr/man1"):
+            for page in ("pelorane.1.gz", "pelorane-thumbnailer.1.gz"):
+                self.one(f"{folder}/{page}")
+
     def test_mime_types_cover_every_world_name(self):
         text = self.one("share/mime/packages/pelorane.xml").read_text()
         for glob in ("*.wrl", "*.wrz", "*.wrl.gz"):
             self.assertIn(f'<glob pattern="{glob}"/>', text)
 
-    def test_icons(self):
+    def test_icons_at_every_size_of_the_theme(self):
         self.assertIn("<svg", self.one("share/icons/hicolor/scalable/apps/pelorane.svg").read_text())
-        self.assertEqual(png_size(self.one("share/icons/hicolor/32x32/apps/pelorane.png")), (32, 32))
+        # The theme's fixed sizes, 48 at least, and the 64 and 128 software centres ask for.
+        sizes = sorted(int(p.parts[-3].split("x")[0])
+                       for p in self.prefix.glob("share/icons/hicolor/*x*/apps/pelorane.png"))
+        self.assertEqual(sizes, [16, 22, 24, 32, 48, 64, 128, 256])
+        for size in sizes:
+            with self.subTest(size=size):
+                icon = self.one(f"share/icons/hicolor/{size}x{size}/apps/pelorane.png")
+                self.assertEqual(png_size(icon), (size, size))
+                # Drawn from the SVG: part of the square covered, the rest transparent.
+                cover = float(subprocess.run(
+                    ["convert", str(icon), "-alpha", "extract", "-format", "%[fx:mean]", "info:"],
+                    capture_output=True, text=True, check=True).stdout)
+                self.assertTrue(0.2 < cover < 0.9, cover)
 
     def test_samples(self):
         for name in ("maison.wrl", "maison.wrz", "icon.wrl"):

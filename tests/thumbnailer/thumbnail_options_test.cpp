@@ -6,6 +6,7 @@
 
 namespace {
 
+using pelorane::thumbnailer::answerFor;
 using pelorane::thumbnailer::kDefaultSize;
 using pelorane::thumbnailer::parseOptions;
 
@@ -50,6 +51,39 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{"NoOutput", {"-s", "128", "a.wrl"}, 0, "", ""},
         OptionsCase{"ThreeNames", {"a.wrl", "b.wrl", "a.png"}, 0, "", ""},
         OptionsCase{"EmptyInput", {"", "a.png"}, 0, "", ""}, OptionsCase{"Nothing", {}, 0, "", ""}),
+    testing_support::RowName());
+
+struct QuestionCase {
+  const char* name;
+  QStringList arguments;
+  const char* answerStart;  // nullptr: no question, the arguments go to parseOptions
+};
+
+class AnswerForTest : public testing::TestWithParam<QuestionCase> {};
+
+TEST_P(AnswerForTest, AnswersOnlyAnExactFirstArgument) {
+  const QuestionCase& row = GetParam();
+  const std::optional<QString> answer = answerFor(row.arguments);
+  if (!row.answerStart) {
+    EXPECT_FALSE(answer.has_value()) << qPrintable(*answer);
+    return;
+  }
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_TRUE(answer->startsWith(QString::fromUtf8(row.answerStart))) << qPrintable(*answer);
+  EXPECT_TRUE(answer->endsWith(QLatin1Char('\n')));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, AnswerForTest,
+    testing::Values(
+        QuestionCase{
+            "Help", {"--help"}, "Utilisation : pelorane-thumbnailer [-s TAILLE] MONDE IMAGE.png\n"},
+        QuestionCase{"HelpWithMore", {"--help", "a.wrl"}, "Utilisation : "},
+        QuestionCase{"Version", {"--version"}, "pelorane-thumbnailer " PELORANE_VERSION "\n"},
+        QuestionCase{"HelpSecond", {"a.wrl", "--help"}, nullptr},
+        QuestionCase{"HelpAfterSize", {"-s", "64", "--version"}, nullptr},
+        QuestionCase{"LongerWord", {"--helpme", "a.png"}, nullptr},
+        QuestionCase{"ShortForm", {"-h"}, nullptr}, QuestionCase{"Nothing", {}, nullptr}),
     testing_support::RowName());
 
 }  // namespace

@@ -4,10 +4,10 @@ name; a square PNG for a world it can draw, exit status 1 and no file for one it
 import gzip
 import os
 import pathlib
+import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 import zlib
 
@@ -143,6 +143,51 @@ Separator {
         self.assertEqual(center[3], 255)
         self.assertTrue(reddish(center), center)
 
+    def test_output_made_and_held_open_by_the_caller_gets_the_image(self):
+        # As XFCE's tumbler does: it makes the output file, keeps it open, and reads the image
+        # through its own descriptor once the thumbnailer is done.
+        for world, status, old in ((SAMPLES / "maison.wrl", 0, b""),
+                                   (SAMPLES / "maison.wrz", 0, b"older and longer " * 4096),
+                                   (self.write("syntax.wrl", vrml("Box { size 1 }\n")), 1, b"")):
+            with self.subTest(world=world.name, old=len(old)):
+                out = self.dir / "tumbler-held.png"
+                fd = os.open(out, os.O_RDWR | os.O_CREAT | os.O_TRUNC, 0o600)
+                try:
+                    os.write(fd, old)
+                    os.lseek(fd, 0, os.SEEK_SET)
+                    done = self.run_thumbnailer("-s", "96", world, out)
+                    self.assertEqual(done.returncode, status, done.stderr.decode())
+                    held = b""
+                    while chunk := os.read(fd, 1 << 16):
+                        held += chunk
+                finally:
+                    os.close(fd)
+                self.assertEqual(held, out.read_bytes(), "the file named is the file held")
+                if status == 0:
+                    self.assertEqual(held[:8], b"\x89PNG\r\n\x1a\n")
+                    self.assertEqual(held[-8:-4], b"IEND", "the image alone, nothing after it")
+                    self.assertEqual(Image(out).width, 96)
+                else:
+                    self.assertEqual(held, old, "a world it cannot draw leaves the file as it was")
+                out.unlink()
+
+    def test_world_file_alone_without_its_parts(self):
+        # GNOME's sandbox shows the thumbnailer the world file and nothing beside it: here the
+        # world is copied into a folder of its own, without the files it names.
+        alone = self.dir / "alone"
+        alone.mkdir()
+        shutil.copy(SAMPLES / "village.wrl", alone)  # three Inlines of maison.wrl, nothing else
+        own = self.write("alone/own.wrl", vrml(
+            'Inline { url "gone.wrl" }\n'
+            'Shape { appearance Appearance { material Material { diffuseColor 1 0 0 }'
+            ' texture ImageTexture { url "gone.png" } } geometry Box {} }\n'))
+        bare = self.thumbnail(own)
+        self.assertTrue(reddish(bare.pixel(64, 64)), "its own box, drawn without the texture")
+        placeholder = self.thumbnail(alone / "village.wrl")
+        opaque = [p for p in placeholder.pixels() if p[3] == 255]
+        self.assertGreater(len(opaque), 128 * 128 // 8, "a picture, not an empty square")
+        self.assertTrue(any(map(reddish, opaque)) and any(map(bluish, opaque)), "the icon")
+
     def test_same_image_under_a_virtual_x_server(self):
         bare = self.dir / "bare.png"
         self.assertEqual(self.run_thumbnailer(SAMPLES / "maison.wrl", bare).returncode, 0)
@@ -164,6 +209,9 @@ Separator {
             ("damaged.wrz", gzip.compress(vrml(RED_BOX_LEFT_BLUE_BOX_RIGHT).encode())[:40]),
             ("missing.wrl", None),
             ("huge.wrl", None),
+            # 66 kB on disk, a drawable box followed by 65 MB of blanks once inflated.
+            ("inflates-past-64-mb.wrz",
+             gzip.compress(vrml("Shape { geometry Box {} }\n" + " " * (65 << 20)).encode())),
         ]
         for name, content in cases:
             with self.subTest(world=name):
@@ -181,12 +229,14 @@ Separator {
         env["ASAN_OPTIONS"] = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
                                                      "verify_asan_link_order=0")))
         out = self.dir / "out.png"
-        begin = time.monotonic()
+        # 120 s only says that it ends at all; the order says the bound ended a stalled draw.
         done = subprocess.run([THUMBNAILER, SAMPLES / "maison.wrl", out], env=env,
                               capture_output=True, timeout=120, check=False)
-        self.assertEqual(done.returncode, 1, done.stderr.decode())
-        self.assertIn("temps dépassé", done.stderr.decode())
-        self.assertGreaterEqual(time.monotonic() - begin, 9)
+        errors = done.stderr.decode()
+        self.assertEqual(done.returncode, 1, errors)
+        self.assertIn("stalled-egl: eglInitialize never returns", errors)
+        self.assertIn("temps dépassé", errors)
+        self.assertLess(errors.index("stalled-egl"), errors.index("temps dépassé"), errors)
         self.assertFalse(out.exists())
 
     def test_a_pipe_in_place_of_a_world_ends_without_a_file(self):
@@ -195,6 +245,14 @@ Separator {
         done = self.run_thumbnailer(fifo, self.dir / "out.png", timeout=120)
         self.assertEqual(done.returncode, 1)
         self.assertFalse((self.dir / "out.png").exists())
+
+    def test_help_and_version_answer_on_the_standard_output(self):
+        for args, start in ((("--help",), "Utilisation : pelorane-thumbnailer [-s TAILLE] MONDE"),
+                            (("--version",), f"pelorane-thumbnailer {os.environ['PELORANE_VERSION']}\n")):
+            with self.subTest(args=args):
+                done = self.run_thumbnailer(*args)
+                self.assertEqual((done.returncode, done.stderr), (0, b""))
+                self.assertTrue(done.stdout.decode().startswith(start), done.stdout.decode())
 
     def test_misuse_gives_status_2(self):
         for args in (("-s", "0", SAMPLES / "maison.wrl", self.dir / "out.png"),

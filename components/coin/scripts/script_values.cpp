@@ -56,6 +56,7 @@ QJSValue make(QJSValue& type, const float* v, int count) {
 // (SbColor from SbVec3f, SbTime from double).
 struct Convert {
   ScriptValues& values;
+  int charsLeft = ScriptValues::kMaxChars;  // for the strings of the value being read
 
   QJSValue to(bool v) const { return {v}; }
   QJSValue to(int32_t v) const { return {static_cast<int>(v)}; }
@@ -74,44 +75,50 @@ struct Convert {
   }
   QJSValue to(SoNode* v) const { return values.wrap(v); }
 
-  bool from(const QJSValue& j, bool& v) const { return v = j.toBool(), true; }
-  bool from(const QJSValue& j, int32_t& v) const {
+  static Fit fits(bool ok) { return ok ? Fit::Done : Fit::WrongType; }
+
+  Fit from(const QJSValue& j, bool& v) { return v = j.toBool(), Fit::Done; }
+  Fit from(const QJSValue& j, int32_t& v) {
     v = j.toInt();
-    return std::isfinite(j.toNumber());
+    return fits(std::isfinite(j.toNumber()));
   }
-  bool from(const QJSValue& j, float& v) const {
+  Fit from(const QJSValue& j, float& v) {
     v = static_cast<float>(j.toNumber());
-    return std::isfinite(v);
+    return fits(std::isfinite(v));
   }
-  bool from(const QJSValue& j, SbTime& v) const {
-    v = SbTime(j.toNumber());
-    return std::isfinite(j.toNumber());
+  Fit from(const QJSValue& j, SbTime& v) {
+    const double seconds = j.toNumber();
+    v = SbTime(seconds);
+    return fits(std::isfinite(seconds));
   }
-  bool from(const QJSValue& j, SbString& v) const {
-    v = SbString(j.toString().toUtf8().constData());
-    return true;
+  Fit from(const QJSValue& j, SbString& v) {
+    const QString text = j.toString();
+    if (text.size() > charsLeft) return Fit::TooLarge;
+    charsLeft -= text.size();
+    v = SbString(text.toUtf8().constData());
+    return Fit::Done;
   }
-  bool from(const QJSValue& j, SbVec2f& v) const {
+  Fit from(const QJSValue& j, SbVec2f& v) {
     float all[2];
-    return numbers(j, all, {"x", "y"}) && (v.setValue(all), true);
+    return fits(numbers(j, all, {"x", "y"}) && (v.setValue(all), true));
   }
-  bool from(const QJSValue& j, SbVec3f& v) const {
+  Fit from(const QJSValue& j, SbVec3f& v) {
     float all[3];
-    return numbers(j, all, {"x", "y", "z"}) && (v.setValue(all), true);
+    return fits(numbers(j, all, {"x", "y", "z"}) && (v.setValue(all), true));
   }
-  bool from(const QJSValue& j, SbColor& v) const {
+  Fit from(const QJSValue& j, SbColor& v) {
     float all[3];
-    return numbers(j, all, {"r", "g", "b"}) && (v.setValue(all), true);
+    return fits(numbers(j, all, {"r", "g", "b"}) && (v.setValue(all), true));
   }
-  bool from(const QJSValue& j, SbRotation& v) const {
+  Fit from(const QJSValue& j, SbRotation& v) {
     float all[4];
-    if (!numbers(j, all, {"x", "y", "z", "angle"})) return false;
+    if (!numbers(j, all, {"x", "y", "z", "angle"})) return Fit::WrongType;
     v.setValue(SbVec3f(all[0], all[1], all[2]), all[3]);
-    return true;
+    return Fit::Done;
   }
-  bool from(const QJSValue& j, SoNode*& v) const {
+  Fit from(const QJSValue& j, SoNode*& v) {
     v = ScriptValues::unwrap(j);
-    return v || j.isNull() || j.isUndefined();
+    return fits(v || j.isNull() || j.isUndefined());
   }
 };
 
@@ -122,11 +129,11 @@ QJSValue singleTo(const Convert& c, const SoField& f, const char*) {
 }
 
 template <class SF, class Value>
-bool singleFrom(const Convert& c, const QJSValue& j, SoField& f) {
+Fit singleFrom(Convert& c, const QJSValue& j, SoField& f) {
   Value v{};
-  if (!c.from(j, v)) return false;
-  static_cast<SF&>(f).setValue(v);
-  return true;
+  const Fit fit = c.from(j, v);
+  if (fit == Fit::Done) static_cast<SF&>(f).setValue(v);
+  return fit;
 }
 
 template <class MF>
@@ -138,26 +145,35 @@ QJSValue arrayTo(const Convert& c, const SoField& f, const char* type) {
   return array;
 }
 
-// A single value is taken for an array of one, as browsers do.
+// A single value is taken for an array of one, as browsers do. The length is the script's
+// word: it is checked before an item is read, and nothing is sized from it.
 template <class MF, class Value>
-bool arrayFrom(const Convert& c, const QJSValue& j, SoField& f) {
+Fit arrayFrom(Convert& c, const QJSValue& j, SoField& f) {
   // Arrays as the script holds them may be proxies, which are not arrays to Qt.
-  const bool single =
-      !j.isArray() && !(j.isObject() && j.property(QStringLiteral("length")).isNumber());
-  const int count = single ? 1 : std::max(0, j.property(QStringLiteral("length")).toInt());
-  std::vector<Value> items(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const QJSValue item = single ? j : j.property(static_cast<quint32>(i));
-    if (!c.from(item, items[static_cast<std::size_t>(i)])) return false;
+  const QJSValue length = j.isObject() ? j.property(QStringLiteral("length")) : QJSValue();
+  std::vector<Value> items;
+  if (!j.isArray() && !length.isNumber()) {
+    items.emplace_back();
+    if (const Fit fit = c.from(j, items.back()); fit != Fit::Done) return fit;
+  } else {
+    const double declared = length.toNumber();
+    if (declared > ScriptValues::kMaxItems) return Fit::TooLarge;
+    const auto count = declared > 0 ? static_cast<quint32>(declared) : 0U;
+    for (quint32 i = 0; i < count; ++i) {
+      Value item{};
+      if (const Fit fit = c.from(j.property(i), item); fit != Fit::Done) return fit;
+      items.push_back(item);
+    }
   }
   auto& field = static_cast<MF&>(f);
+  const int count = static_cast<int>(items.size());
   // One notification for the whole array.
   field.enableNotify(false);
   field.setNum(count);
   for (int i = 0; i < count; ++i) field.set1Value(i, items[static_cast<std::size_t>(i)]);
   field.enableNotify(true);
   field.touch();
-  return true;
+  return Fit::Done;
 }
 
 // The value a field of each type starts from. Coin's vectors start uninitialised.
@@ -192,7 +208,7 @@ struct Kind {
   SoType type;
   const char* arrayClass;  // the script's class of an MF type
   QJSValue (*to)(const Convert&, const SoField&, const char*);
-  bool (*from)(const Convert&, const QJSValue&, SoField&);
+  Fit (*from)(Convert&, const QJSValue&, SoField&);
   void (*clear)(SoField&);
 };
 
@@ -258,9 +274,15 @@ void ScriptValues::clear(SoField& field) {
   field.enableNotify(notifying);
 }
 
-bool ScriptValues::fromScript(const QJSValue& value, SoField& field) {
+Fit ScriptValues::fromScript(const QJSValue& value, SoField& field) {
   const Kind* kind = kindOf(field);
-  return kind && kind->from(Convert{*this}, value, field);
+  if (!kind) return Fit::WrongType;
+  Convert convert{*this};
+  return kind->from(convert, value, field);
+}
+
+QString ScriptValues::boundsText() {
+  return QStringLiteral("au plus %1 valeurs et %2 caractères").arg(kMaxItems).arg(kMaxChars);
 }
 
 QJSValue ScriptValues::wrap(SoNode* node) {

@@ -5,12 +5,15 @@
 #include <Inventor/Qt/viewers/SoQtPlaneViewer.h>
 #include <Inventor/SoPickedPoint.h>
 #include <Inventor/actions/SoRayPickAction.h>
+#include <Inventor/events/SoKeyboardEvent.h>
 
 #include <QEvent>
+#include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "pointer_router.h"
-#include "viewer_decorations.h"
+#include "view_names.h"
 
 namespace pelorane::coin {
 namespace {
@@ -39,18 +42,22 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
         router_([this](const SbVec2s& at, const QString& world) { return pick(at, world); },
                 [this](bool hand) { showHand(hand); }) {
     if (QWidget* gl = this->getGLWidget()) gl->installEventFilter(&leaveWatch_);
+    nameView(this->getGLWidget());
+    if (this->rightDecoration) {
+      QList<QPushButton*> buttons = this->rightDecoration->template findChildren<QPushButton*>();
+      std::sort(buttons.begin(), buttons.end(),
+                [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+      nameViewerButtons(buttons);
+    }
+    frenchWheels();
+    // The view's own menu, in French, takes the place of the viewers' English one.
+    this->setPopupMenuEnabled(FALSE);
   }
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
   PointerRouter* router() { return &router_; }
 
   void setEventHandler(std::function<Use(const SoEvent&)> handler) override {
     handler_ = std::move(handler);
-  }
-
-  // The viewers label their wheels anew with each camera.
-  void setCamera(SoCamera* camera) override {
-    Base::setCamera(camera);
-    frenchDecorations(this);
   }
 
   void setInteracting(bool interacting) override {
@@ -77,10 +84,24 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
       case Use::Viewer:
         break;
     }
+    // Escape would put the viewer in its pick mode, where the view no longer moves and, in a
+    // view without decorations, nothing says so; sensors and Anchors take a plain click anyway.
+    if (event->isOfType(SoKeyboardEvent::getClassTypeId()) &&
+        static_cast<const SoKeyboardEvent*>(event)->getKey() == SoKeyboardEvent::ESCAPE)
+      return TRUE;
     return Base::processSoEvent(event);
   }
 
+  // The viewers write their wheels' labels anew now and then (another camera): each frame
+  // finds them in French again.
+  void frenchWheels() {
+    frenchWheel(this->getLeftWheelLabelWidget(), this->leftWheel);
+    frenchWheel(this->getBottomWheelLabelWidget(), this->bottomWheel);
+    frenchWheel(this->getRightWheelLabelWidget(), this->rightWheel);
+  }
+
   void actualRedraw() override {
+    frenchWheels();
     if (QWidget* gl = this->getGLWidget()) {
       if (gl->size() == size_) {
         ++framesAtSize_;
@@ -122,7 +143,6 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
 template <class Base>
 Viewer tracked(QWidget* parent) {
   auto* viewer = new Tracked<Base>(parent);
-  frenchDecorations(viewer);
   return {viewer, viewer, viewer->router(), viewer};
 }
 
