@@ -66,7 +66,7 @@ class PointerControlTest : public ControlFixture {
 
   // A world of tests/component/pointer_worlds, copied into the test's folder.
   QString copy(const char* name) {
-    const QString path = dir_.filePath(QString::fromLatin1(name));
+    QString path = dir_.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(
         QFile::copy(QStringLiteral(PELORANE_POINTER_WORLDS "/") + QLatin1String(name), path));
     return path;

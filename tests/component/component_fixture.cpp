@@ -59,7 +59,7 @@ QString ComponentTest::samplePath(const QString& sample) {
 }
 
 QString ComponentTest::copySample(const QString& sample, const QString& name) {
-  const QString path = dir_.filePath(name);
+  QString path = dir_.filePath(name);
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile::remove(path);
   EXPECT_TRUE(QFile::copy(samplePath(sample), path));
