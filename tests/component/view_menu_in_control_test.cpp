@@ -4,14 +4,25 @@
 // and a picture of the view. The viewer's own wheels and buttons speak French too.
 #include <Inventor/SbLinear.h>
 
+#include <QAbstractButton>
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextStream>
+#include <QTimer>
+#include <string>
 #include <vector>
 
 #include "coin/coin_dispids.h"
@@ -83,9 +94,10 @@ class ViewMenuTest : public ControlFixture {
   }
 
   // Opens the menu, chooses the item of `path` (a submenu's title, then the item's caption),
-  // and lets the menu go.
+  // and lets the menu go. A dialog the item opens turns the event loop, where the menu, closed,
+  // may already be deleted.
   void choose(const QStringList& path) {
-    QMenu* menu = openMenu();
+    const QPointer<QMenu> menu = openMenu();
     ASSERT_NE(menu, nullptr);
     const QMenu* from = menu;
     for (int i = 0; i + 1 < path.size(); ++i) from = submenu(from, path[i]);
@@ -93,7 +105,7 @@ class ViewMenuTest : public ControlFixture {
     QAction* action = item(from, path.last());
     ASSERT_NE(action, nullptr) << qPrintable(path.join(QLatin1Char('>')));
     action->trigger();
-    close(menu);
+    if (menu) close(menu);
   }
 
   SbRotation orientation() const {
@@ -325,6 +337,65 @@ TEST_F(ViewMenuTest, AFileThatCannotBeWrittenIsSaid) {
   choose({"Enregistrer l'image..."});
   EXPECT_EQ(message(), QStringLiteral("L'image n'a pas pu être enregistrée dans « %1 »")
                            .arg(dir_.filePath(QStringLiteral("absent/vue.png"))));
+}
+
+// Qt's own save dialog as the user meets it: French words on its buttons, labels and columns,
+// the sizes of the files in its list in French too, and the name typed is where the picture goes.
+TEST_F(ViewMenuTest, TheSaveDialogSpeaksFrench) {
+  show(Navigation::Examiner, QByteArray("Viewpoint { position 0 0 6 }\n") + kBoard,
+       QStringLiteral("tableau.wrl"));
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); }));
+  const QString old = write(QStringLiteral("ancienne.png"), std::string(423, 'x').c_str());
+  QString caption;
+  QString size;
+  QStringList words;
+  QStringList columns;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    // The list is filled in the background: the size is read once the file has one.
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    QAbstractItemModel* shown = dialog->proxyModel();
+    if (!shown) shown = files;
+    QModelIndex row = files ? files->index(old) : QModelIndex();
+    if (dialog->proxyModel()) row = dialog->proxyModel()->mapFromSource(row);
+    const QString sizeShown = row.siblingAtColumn(1).data().toString();
+    if (!sizeShown.contains(QStringLiteral("423")) && waited.elapsed() < 30000) return;
+    watch.stop();
+    caption = dialog->windowTitle();
+    size = sizeShown;
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+      if (!button->isVisible()) continue;
+      words << button->text() << button->toolTip();
+    }
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+      if (label->isVisible()) words << label->text();
+    }
+    for (int column = 0; column < shown->columnCount(); ++column)
+      columns << shown->headerData(column, Qt::Horizontal).toString();
+    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("essai"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    buttons->button(QDialogButtonBox::Save)->click();
+  });
+  watch.start(50);
+  choose({"Enregistrer l'image..."});
+  watch.stop();
+  EXPECT_EQ(caption, QStringLiteral("Enregistrer l'image"));
+  EXPECT_EQ(size.toStdString(),
+            QLocale(QLocale::French, QLocale::France).formattedDataSize(423).toStdString());
+  words.replaceInStrings(QStringLiteral("&"), QString());
+  EXPECT_TRUE(words.contains(QStringLiteral("Enregistrer"))) << qPrintable(words.join('|'));
+  EXPECT_TRUE(words.contains(QStringLiteral("Annuler"))) << qPrintable(words.join('|'));
+  for (const char* english :
+       {"Save", "Cancel", "Look in:", "File name:", "Files of type:", "Back", "Forward",
+        "Parent Directory", "Create New Folder", "List View", "Detail View"})
+    EXPECT_FALSE(words.contains(QLatin1String(english))) << english;
+  EXPECT_EQ(columns.join('|').toStdString(), "Nom|Taille|Type|Dernière modification");
+  const QImage image(dir_.filePath(QStringLiteral("essai.png")), "PNG");
+  EXPECT_FALSE(image.isNull()) << qPrintable(message());
 }
 
 // The viewers' own wheels and buttons, in every client: French words, and no English left.

@@ -8,6 +8,8 @@
 #include <QGLWidget>
 #include <QOpenGLFramebufferObject>
 
+#include "french_file_details.h"
+
 namespace pelorane::coin {
 
 QImage viewImage(SoQtViewer* viewer) {
@@ -30,9 +32,13 @@ QImage viewImage(SoQtViewer* viewer) {
 }
 
 QString askImageFile(QWidget* parent, const QString& suggested) {
-  return QFileDialog::getSaveFileName(parent, QStringLiteral("Enregistrer l'image"), suggested,
-                                      QStringLiteral("Images PNG (*.png)"), nullptr,
-                                      QFileDialog::DontUseNativeDialog);
+  QFileDialog dialog(parent, QStringLiteral("Enregistrer l'image"), suggested,
+                     QStringLiteral("Images PNG (*.png)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setProxyModel(new FrenchFileDetails(&dialog));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 }  // namespace pelorane::coin

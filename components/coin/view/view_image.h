@@ -13,7 +13,8 @@ namespace pelorane::coin {
 QImage viewImage(SoQtViewer* viewer);
 
 // Asks the user where to save the image, offering `suggested`, through Qt's own file dialog
-// (in French once Qt's French texts are loaded); empty when the user gives up.
+// (in French once Qt's French texts are loaded, its files' sizes and dates too); empty when the
+// user gives up.
 QString askImageFile(QWidget* parent, const QString& suggested);
 
 }  // namespace pelorane::coin
