@@ -30,7 +30,10 @@
 #include "view/link_band.h"
 #include "view/part_watch.h"
 #include "view/pointer_router.h"
+#include "view/view_image.h"
+#include "view/view_keys.h"
 #include "view/world_bindings.h"
+#include "view/world_navigation.h"
 #include "view/wrapping_label.h"
 
 namespace pelorane::coin {
@@ -110,7 +113,8 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
                          std::unique_ptr<AnchorDesktop> desktop)
     : navigation_(navigation),
       container_(new ControlWindow(parent, [this] { destroyViewer(); })),
-      desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()) {
+      desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()),
+      chooseImageFile_(askImageFile) {
   // The message takes a band at the top, above the view: drawn over the GL window it would need
   // a native window of its own, and native windows in the control lose their place when the
   // host moves the control before its window is first shown.
@@ -138,6 +142,8 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
   partWatch_ = new PartWatch(container_, [this](const QString& name) { partChanged(name); });
   progressTimer_ = new QTimer(container_);
   QObject::connect(progressTimer_, &QTimer::timeout, progressTimer_, [this] { showProgress(); });
+  noteTimer_ = new QTimer(container_);
+  noteTimer_->setSingleShot(true);
 }
 
 CoinControl::~CoinControl() {
@@ -157,6 +163,10 @@ void CoinControl::ensureViewer() {
   pointer_ = created.pointer;
   pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
                        [this](const PointerTarget& target) { followAnchor(target); }});
+  worldNavigation_ = std::make_unique<WorldNavigation>(
+      viewer_, created.hooks, navigation_, [this](const SbVec2s& at) { openViewMenu(at); });
+  keys_ = new ViewKeys(viewer_->getGLWidget(), worldNavigation_.get(),
+                       [this](Command command) { run(command); });
   viewerWidget_ = viewer_->getBaseWidget();
   // A press in the view is the user acting: the world may ask about an address again.
   QWidget* gl = viewer_->getGLWidget();
@@ -202,6 +212,8 @@ void CoinControl::destroyViewer() {
   rememberCamera();
   bindings_.reset();
   scripts_.reset();
+  delete keys_;  // it sends to the navigation
+  worldNavigation_.reset();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
@@ -222,6 +234,10 @@ HResult CoinControl::putProperty(int dispid, const QString& value, QString* desc
   // control says why in its window, as a browser plug-in would.
   source_ = value;
   pendingViewpoint_.clear();
+  // The host's world starts a new history.
+  back_.clear();
+  pendingBack_.reset();
+  pendingPlace_.reset();
   worldMayAsk_ = true;
   load(value);
   putPath_ = loadingPath_;
@@ -261,6 +277,31 @@ QVariant CoinControl::property(int dispid) const {
       return viewer_ && viewer_->isHeadlight();
     case kDispidMemoryGivenBack:
       return memoryGivenBack_;
+    case kDispidWay:
+      return worldNavigation_ ? wayName(worldNavigation_->way()) : QString();
+    case kDispidWays: {
+      QStringList names;
+      if (worldNavigation_) {
+        for (const Way way : worldNavigation_->ways().offered) names << wayName(way);
+      }
+      return names;
+    }
+    case kDispidViewpoints: {
+      QStringList descriptions;
+      for (SoNode* viewpoint : describedViewpoints())
+        descriptions << viewpointDescription(viewpoint);
+      return descriptions;
+    }
+    case kDispidAvatar: {
+      if (!worldNavigation_) return {};
+      const Avatar& avatar = worldNavigation_->avatar();
+      return QStringLiteral("%1 %2 %3 %4 %5")
+          .arg(avatar.collisionDistance)
+          .arg(avatar.height)
+          .arg(avatar.stepHeight)
+          .arg(avatar.speed)
+          .arg(avatar.visibilityLimit);
+    }
     default:
       return {};
   }
@@ -319,6 +360,8 @@ void CoinControl::applyLoad(const ReadResult& result) {
   for (const QString& warning : std::as_const(warnings_))
     qWarning("%s : %s", qUtf8Printable(shown), qUtf8Printable(warning));
   const QString viewpoint = std::exchange(pendingViewpoint_, {});
+  const std::optional<Place> from = std::exchange(pendingBack_, std::nullopt);
+  const std::optional<Place> place = std::exchange(pendingPlace_, std::nullopt);
   if (!result.root) {
     showMessage(QStringLiteral("Impossible d'afficher « %1 »\n%2").arg(shown, result.error));
     giveMemoryBack();
@@ -331,10 +374,13 @@ void CoinControl::applyLoad(const ReadResult& result) {
   result.root->unref();
   message_->hide();
   partWatch_->watch(result.parts);
-  if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint);
   // Coin deletes what the GL held for the world before (its vertex arrays, its display lists)
   // in the next frame.
   memoryToGiveBack_ = true;
+  rememberPlace(from);
+  // Arriving in another world, the view is at once where it leads.
+  if (!viewpoint.isEmpty()) jumpToViewpoint(viewpoint, true);
+  if (place) worldNavigation_->moveTo(place->pose, place->heightAngle, true);
 }
 
 void CoinControl::frameStarts(void* control, SoGLRenderAction* /*action*/) {
@@ -367,15 +413,14 @@ void CoinControl::show(SoSeparator* world) {
   if (!ownCamera && !camera) viewer_->viewAll();
   // Home goes back to the world's start, even when the view is put back where the user was.
   viewer_->saveHomePosition();
-  CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
+  const bool restored = CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
+  worldNavigation_->setWorld(world);
   bindings_.reset();
   scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
   scene_ = scene;
   const PointerNodes pointerNodes = findPointerNodes(world);
   pointer_->setScene(pointerNodes.any(), worldPath_);
-  // Kept while the world has links, so that the view does not move under the pointer.
-  linkBand_->setVisible(pointerNodes.anchors);
   // A script's Browser.loadURL() follows its url as a click on an Anchor does.
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
@@ -386,6 +431,15 @@ void CoinControl::show(SoSeparator* world) {
   bindings_ = std::make_unique<WorldBindings>(
       std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });
   viewer_->setHeadlight(headlightWanted(bindings_->nodes()));
+  SoNode* viewpoint = bindings_->bound(Bindable::Viewpoint);
+  boundViewpoint_ = viewpoint;
+  worldNavigation_->setBound(bindings_->bound(Bindable::NavigationInfo), viewpoint);
+  // Kept while the world has links or named Viewpoints, so that the view does not move under
+  // the pointer when they are shown.
+  noteTimer_->stop();
+  linkBand_->clear();
+  linkBand_->setVisible(pointerNodes.anchors || !describedViewpoints().empty());
+  if (!restored && viewpoint) noteViewpoint(viewpoint);
 }
 
 void CoinControl::bindingChanged(Bindable kind, SoNode* bound) {
@@ -393,9 +447,11 @@ void CoinControl::bindingChanged(Bindable kind, SoNode* bound) {
   switch (kind) {
     case Bindable::NavigationInfo:
       viewer_->setHeadlight(headlightWanted(bindings_->nodes()));
+      worldNavigation_->setBound(bound, bindings_->bound(Bindable::Viewpoint));
       return;
     case Bindable::Viewpoint:
-      if (bound) moveToViewpoint(scene_, bound, viewer_->getCamera());
+      worldNavigation_->setBound(bindings_->bound(Bindable::NavigationInfo), bound);
+      viewpointBound(bound);
       return;
     case Bindable::Background:
     case Bindable::Fog:

@@ -2,19 +2,26 @@
 // when a world cannot be loaded.
 #pragma once
 
+#include <Inventor/SbVec2s.h>
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "control_interface.h"
 #include "drawing/bindables.h"
 #include "reading/world_reader.h"
 #include "view/anchor_desktop.h"
+#include "view/camera_moves.h"
 #include "view/navigation.h"
+#include "view/view_commands.h"
 
 class QLabel;
 class QTimer;
@@ -30,8 +37,10 @@ class ExposeWatch;
 class PartWatch;
 class PointerRouter;
 class ScriptWorld;
+class ViewKeys;
 class WorldBindings;
 class WorldLoad;
+class WorldNavigation;
 struct PointerTarget;
 
 class CoinControl : public Control {
@@ -60,11 +69,24 @@ class CoinControl : public Control {
   // in the view or the host puts a world again.
   void followUrl(const QString& url, const QString& baseFile, LinkFrom from = LinkFrom::User);
 
+  // Where "Enregistrer l'image..." asks for the file to write; Qt's file dialog by default.
+  using ImageFileChooser = std::function<QString(QWidget* parent, const QString& suggested)>;
+  void setImageFileChooser(ImageFileChooser chooser) { chooseImageFile_ = std::move(chooser); }
+
  private:
+  // Where the user was: the world, and the view in it.
+  struct Place {
+    QString world;
+    Pose pose;
+    float heightAngle;
+  };
+
   void followNow(const QString& url, const QString& baseFile, LinkFrom from);
   void askToOpen(const QString& url, const QUrl& address, LinkFrom from);
   void followAnchor(const PointerTarget& target);
-  void jumpToViewpoint(const QString& name);
+  // Binds the Viewpoint DEF'd `name` and moves there, at once when `instant`; false when the
+  // world has none of that name.
+  bool jumpToViewpoint(const QString& name, bool instant);
   void showLinkOver(const PointerTarget& target);
   void load(const QString& source);
   void finishLoad();
@@ -84,6 +106,19 @@ class CoinControl : public Control {
   QString cameraText() const;
   QStringList boundNames() const;
   void redrawIfStale();
+  // The view's menu and commands (coin_control_view.cpp).
+  void openViewMenu(const SbVec2s& at);
+  void run(Command command);
+  std::vector<SoNode*> describedViewpoints() const;
+  void stepViewpoint(int by);
+  void chooseViewpoint(SoNode* viewpoint);
+  void viewpointBound(SoNode* viewpoint);
+  void goToViewpoint(SoNode* viewpoint, bool instant);
+  void noteViewpoint(SoNode* viewpoint);
+  std::optional<Place> currentPlace() const;
+  void rememberPlace(const std::optional<Place>& place);  // for "Précédent"
+  void goBack();
+  void saveImage();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
@@ -95,6 +130,8 @@ class CoinControl : public Control {
   QLabel* message_ = nullptr;         // child of the window, gone with it
   QLabel* linkBand_ = nullptr;        // the same: what the link under the pointer says
   PointerRouter* pointer_ = nullptr;  // the viewer's
+  std::unique_ptr<WorldNavigation> worldNavigation_;  // the viewer's way of moving
+  QPointer<ViewKeys> keys_;                           // a child of the viewer's GL widget
   std::unique_ptr<AnchorDesktop> desktop_;
   bool asking_ = false;                      // a question about an address outside is open
   bool worldMayAsk_ = true;                  // the world has not asked since the user last acted
@@ -111,11 +148,17 @@ class CoinControl : public Control {
   // Children of the window, which the host may destroy before the control.
   QPointer<QTimer> progressTimer_;
   QPointer<PartWatch> partWatch_;
+  QPointer<QTimer> noteTimer_;  // how long a Viewpoint's description stays in the band
   QString worldPath_;
   QStringList warnings_;
   int loadCount_ = 0;
   bool memoryToGiveBack_ = false;  // once the frame that starts next is drawn
   int memoryGivenBack_ = 0;
+  const SoNode* boundViewpoint_ = nullptr;  // the one the view went to last; compared only
+  std::vector<Place> back_;                 // where "Précédent" leads, the last at the end
+  std::optional<Place> pendingBack_;        // where a link was followed from, until it loads
+  std::optional<Place> pendingPlace_;       // where "Précédent" puts the view once loaded
+  ImageFileChooser chooseImageFile_;
 };
 
 }  // namespace pelorane::coin

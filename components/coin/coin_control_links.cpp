@@ -15,6 +15,7 @@
 #include "view/anchor_url.h"
 #include "view/link_band.h"
 #include "view/pointer_target.h"
+#include "view/world_bindings.h"
 
 namespace pelorane::coin {
 
@@ -27,17 +28,19 @@ void CoinControl::followAnchor(const PointerTarget& target) {
   followUrl(target.urls[chooseAnchorUrl(target.urls, target.namingFile)], target.namingFile);
 }
 
-void CoinControl::jumpToViewpoint(const QString& name) {
-  if (!viewer_ || !scene_) return;
+bool CoinControl::jumpToViewpoint(const QString& name, bool instant) {
+  if (!viewer_ || !scene_) return false;
   SoNode* viewpoint = viewpointNamed(scene_, name);
   if (!viewpoint) {
     showMessage(QStringLiteral("Point de vue « %1 » introuvable dans « %2 »")
                     .arg(name, QFileInfo(worldPath_).fileName()));
-    return;
+    return false;
   }
   // The Viewpoint a link leads to is bound, and the view goes there even when it already was.
+  const bool wasBound = bindings_ && bindings_->bound(Bindable::Viewpoint) == viewpoint;
   if (SoSFBool* bind = setBindField(viewpoint)) bind->setValue(TRUE);
-  moveToViewpoint(scene_, viewpoint, viewer_->getCamera());
+  if (instant || (wasBound && viewpointJumps(viewpoint))) goToViewpoint(viewpoint, instant);
+  return true;
 }
 
 void CoinControl::followUrl(const QString& url, const QString& baseFile, LinkFrom from) {
@@ -53,17 +56,21 @@ void CoinControl::followNow(const QString& url, const QString& baseFile, LinkFro
   // The question is modal: the world goes on meanwhile, and what it asks for is dropped.
   if (asking_) return;
   const AnchorTarget target = resolveAnchorUrl(url, baseFile);
+  // "Précédent" comes back here.
+  const std::optional<Place> here = currentPlace();
   switch (target.kind) {
     case AnchorTarget::Kind::Viewpoint:
-      jumpToViewpoint(target.viewpoint);
+      if (jumpToViewpoint(target.viewpoint, false)) rememberPlace(here);
       return;
     case AnchorTarget::Kind::World:
       // A link into the world shown only moves the view.
       if (target.path == worldPath_ && !target.viewpoint.isEmpty()) {
-        jumpToViewpoint(target.viewpoint);
+        if (jumpToViewpoint(target.viewpoint, false)) rememberPlace(here);
         return;
       }
       pendingViewpoint_ = target.viewpoint;
+      pendingBack_ = here;
+      pendingPlace_.reset();
       load(target.path);
       return;
     case AnchorTarget::Kind::Desktop:

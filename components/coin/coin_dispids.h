@@ -19,5 +19,12 @@ inline constexpr int kDispidBindings = 1010;
 inline constexpr int kDispidHeadlight = 1011;  // bool: the headlight is on
 // int: how many times the control gave the memory its worlds freed back to the system
 inline constexpr int kDispidMemoryGivenBack = 1012;
+// QString: the way of moving now, "examine", "walk", "fly", "plane" or "none"
+inline constexpr int kDispidWay = 1013;
+inline constexpr int kDispidWays = 1014;  // QStringList: the ways offered, in the menu's order
+// QStringList: the descriptions of the Viewpoints that have one, in file order
+inline constexpr int kDispidViewpoints = 1015;
+// QString: the avatar, "collision-distance height step-height speed visibility-limit"
+inline constexpr int kDispidAvatar = 1016;
 
 }  // namespace pelorane::coin

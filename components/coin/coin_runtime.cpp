@@ -4,6 +4,9 @@
 #include <Inventor/SbTime.h>
 #include <Inventor/SoDB.h>
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
 #include "reading/coin_libraries.h"
@@ -12,6 +15,20 @@
 #include "view/pointer_sensors.h"
 
 namespace pelorane::coin {
+namespace {
+
+// The control speaks French, Qt's own dialogs and key names included, whatever the host has
+// loaded: Qt's French texts are loaded unless they already are.
+void ensureFrenchQtTexts() {
+  if (QCoreApplication::translate("QShortcut", "Home") != QLatin1String("Home")) return;
+  static QTranslator texts;
+  if (texts.load(QStringLiteral("qtbase_fr"),
+                 QLibraryInfo::location(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(&texts);
+}
+
+}  // namespace
+
 void ensureCoinRuntime(QWidget* mainWindow) {
   static bool done = false;
   if (done) return;
@@ -31,6 +48,7 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   SoDB::setRealTimeInterval(SbTime(1.0 / kClockTicksPerSecond));
   installScripting();
   installPointerSensors();
+  ensureFrenchQtTexts();
 }
 
 }  // namespace pelorane::coin

@@ -12,7 +12,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCursor>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -20,20 +19,15 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
-#include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "coin/coin_control.h"
 #include "coin/coin_dispids.h"
-#include "coin/coin_runtime.h"
+#include "control_fixture.h"
 #include "view/anchor_desktop.h"
 
 namespace pelorane::coin::test {
@@ -63,64 +57,23 @@ class ScriptedDesktop : public AnchorDesktop {
   QList<QUrl> opened;
 };
 
-void waitFor(const std::function<bool()>& done, int ms = 5000) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Whether `check` comes to hold at three readings in a row, 50 ms apart: a grab taken while the
-// view is drawn again can still show the frame before.
-bool steadily(const std::function<bool()>& check) {
-  constexpr int kReadings = 3;
-  int inARow = 0;
-  QElapsedTimer clock;
-  clock.start();
-  while (inARow < kReadings && clock.elapsed() < 5000) {
-    inARow = check() ? inARow + 1 : 0;
-    if (inARow < kReadings) waitFor([] { return false; }, 50);
-  }
-  return inARow == kReadings;
-}
-
-class PointerControlTest : public ::testing::Test {
+class PointerControlTest : public ControlFixture {
  protected:
   void start(Navigation navigation) {
-    ASSERT_TRUE(dir_.isValid());
-    window_ = std::make_unique<QMainWindow>();
-    window_->resize(480, 360);
-    ensureCoinRuntime(window_.get());
     desktop_ = new ScriptedDesktop;
-    control_ = std::make_unique<CoinControl>(navigation, window_.get(),
-                                             std::unique_ptr<AnchorDesktop>(desktop_));
-    window_->setCentralWidget(control_->widget());
-    window_->show();
-  }
-
-  void TearDown() override {
-    control_.reset();
-    window_.reset();
-  }
-
-  QString write(const QString& name, const char* text) {
-    const QString path = dir_.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-    return path;
+    ControlFixture::start(navigation, std::unique_ptr<AnchorDesktop>(desktop_));
   }
 
   // A world of tests/component/pointer_worlds, copied into the test's folder.
   QString copy(const char* name) {
-    const QString path = dir_.filePath(QString::fromLatin1(name));
+    QString path = dir_.filePath(QString::fromLatin1(name));
     EXPECT_TRUE(
         QFile::copy(QStringLiteral(PELORANE_POINTER_WORLDS "/") + QLatin1String(name), path));
     return path;
   }
 
   void put(const QString& source) {
-    ASSERT_EQ(control_->putProperty(kDispidSource, source, nullptr), kOk);
-    waitFor([this] { return !control_->property(kDispidLoading).toBool(); });
+    putAndWait(source);
     waitDrawn();
   }
 
@@ -140,59 +93,6 @@ class PointerControlTest : public ::testing::Test {
     });
   }
 
-  // Lets the view be drawn and the queued work run.
-  static void settle(int ms = 300) {
-    waitFor([] { return false; }, ms);
-  }
-
-  QWidget* gl() const {
-    for (QWidget* child : control_->widget()->findChildren<QWidget*>()) {
-      if (child->inherits("QGLWidget")) return child;
-    }
-    return nullptr;
-  }
-
-  QPoint middle() const { return gl()->rect().center(); }
-
-  void mouse(QEvent::Type type, const QPoint& at, Qt::MouseButtons held) {
-    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-    QMouseEvent event(type, at, gl()->mapToGlobal(at), button, held, Qt::NoModifier);
-    QApplication::sendEvent(gl(), &event);
-    QApplication::processEvents();
-  }
-
-  void click(const QPoint& at) {
-    mouse(QEvent::MouseMove, at, Qt::NoButton);
-    mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
-    settle();
-  }
-
-  void drag(const QPoint& from, const QPoint& to) {
-    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
-    constexpr int kSteps = 8;
-    for (int step = 1; step <= kSteps; ++step)
-      mouse(QEvent::MouseMove, from + (to - from) * step / kSteps, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
-    settle();
-  }
-
-  QRgb colourAt(const QPoint& at) const {
-    const QImage shot = QApplication::primaryScreen()->grabWindow(gl()->winId()).toImage();
-    return shot.pixel(at);
-  }
-
-  static bool red(QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; }
-  static bool green(QRgb c) { return qGreen(c) > 200 && qRed(c) < 60 && qBlue(c) < 60; }
-  static bool blue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 60 && qGreen(c) < 60; }
-
-  QString worldPath() const { return control_->property(kDispidWorldPath).toString(); }
-  QString message() const { return control_->property(kDispidMessage).toString(); }
-  QString camera() const { return control_->property(kDispidCamera).toString(); }
-
-  QTemporaryDir dir_;
-  std::unique_ptr<QMainWindow> window_;
-  std::unique_ptr<CoinControl> control_;
   ScriptedDesktop* desktop_ = nullptr;  // owned by the control
 };
 
@@ -523,6 +423,8 @@ class FollowTest : public PointerControlTest {
 
 TEST_F(FollowTest, AHashNameMovesToThatViewpoint) {
   follow(QStringLiteral("#Far"));
+  // The view glides there.
+  waitFor([this] { return camera().startsWith(QStringLiteral("100 0 10 ")); });
   EXPECT_TRUE(camera().startsWith(QStringLiteral("100 0 10 "))) << camera().toStdString();
   // The new view is drawn at the next frame, later on a loaded machine.
   EXPECT_TRUE(steadily([this] { return green(colourAt(middle())); }));
@@ -673,16 +575,3 @@ TEST_F(AskingWorldTest, AnAnchorClickedIsAskedAboutEachTime) {
 
 }  // namespace
 }  // namespace pelorane::coin::test
-
-int main(int argc, char** argv) {
-  // "--scale=2": as on a screen of twice the density, or with QT_SCALE_FACTOR=2.
-  const std::string scalePrefix = "--scale=";
-  for (int i = 1; i < argc; ++i) {
-    const std::string argument = argv[i];
-    if (argument.rfind(scalePrefix, 0) == 0)
-      qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(argument.substr(scalePrefix.size())));
-  }
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -49,7 +49,9 @@ TEST_F(BindingsInControlTest, AScriptBindsAndTheViewAndHeadlightFollow) {
       << qPrintable(bound().join(QLatin1Char(',')));
   EXPECT_TRUE(bound().contains(QStringLiteral("NavigationInfo N2")));
   EXPECT_FALSE(headlight());
-  EXPECT_TRUE(camera().startsWith(QStringLiteral("3 0 20 "))) << qPrintable(camera());
+  // The view glides there.
+  EXPECT_TRUE(runUntil([&] { return camera().startsWith(QStringLiteral("3 0 20 ")); }))
+      << qPrintable(camera());
 }
 
 TEST_F(BindingsInControlTest, ALinkToAViewpointBindsIt) {
@@ -65,7 +67,8 @@ TEST_F(BindingsInControlTest, ALinkToAViewpointBindsIt) {
        "ROUTE T.time TO S.tick\n");
   ASSERT_TRUE(runUntil([&] { return bound().contains(QStringLiteral("Viewpoint Loin")); }))
       << qPrintable(bound().join(QLatin1Char(',')));
-  EXPECT_TRUE(camera().startsWith(QStringLiteral("0 0 30 "))) << qPrintable(camera());
+  EXPECT_TRUE(runUntil([&] { return camera().startsWith(QStringLiteral("0 0 30 ")); }))
+      << qPrintable(camera());
 }
 
 }  // namespace

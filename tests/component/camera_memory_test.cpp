@@ -67,7 +67,9 @@ TEST_F(CameraMemoryTest, AReloadKeepsTheViewAndHomeGoesBackToTheStart) {
   put(control_.get(), world);
   EXPECT_EQ(camera(control_.get()), moved);
   pressHome(control_.get());
-  EXPECT_EQ(camera(control_.get()), start);
+  // The view glides back to the Viewpoint.
+  EXPECT_TRUE(runUntil([&] { return camera(control_.get()) == start; }))
+      << qPrintable(camera(control_.get()));
 }
 
 TEST_F(CameraMemoryTest, AnotherWorldStartsAtItsOwnViewpoint) {

@@ -59,21 +59,11 @@ QString ComponentTest::samplePath(const QString& sample) {
 }
 
 QString ComponentTest::copySample(const QString& sample, const QString& name) {
-  const QString path = dir_.filePath(name);
+  QString path = dir_.filePath(name);
   QDir().mkpath(QFileInfo(path).absolutePath());
   QFile::remove(path);
   EXPECT_TRUE(QFile::copy(samplePath(sample), path));
   return path;
-}
-
-bool ComponentTest::runUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  // A bound for a test that would otherwise wait for ever, not a speed.
-  constexpr qint64 kPatienceMs = 10000;
-  while (!done() && clock.elapsed() < kPatienceMs)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  return done();
 }
 
 QString ComponentTest::message(Control* control) {
@@ -81,6 +71,14 @@ QString ComponentTest::message(Control* control) {
 }
 
 int ComponentTest::shapes(Control* control) { return control->property(kDispidShapeCount).toInt(); }
+
+bool ComponentTest::runUntil(const std::function<bool()>& done, qint64 patienceMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < patienceMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
 
 }  // namespace pelorane::coin::test
 

@@ -48,11 +48,12 @@ class ComponentTest : public ::testing::Test {
   QString copySample(const QString& sample, const QString& name);
   static QString samplePath(const QString& sample);
 
-  // Lets the control run its scene until `done`; false when it never came to hold.
-  static bool runUntil(const std::function<bool()>& done);
-
   static QString message(Control* control);
   static int shapes(Control* control);
+
+  // Lets the control run until `done`, for `patienceMs` at most (a bound for a test that would
+  // otherwise wait for ever, not a speed); whether it came to be done.
+  static bool runUntil(const std::function<bool()>& done, qint64 patienceMs = 10000);
 
   ControlFactory* factory_ = nullptr;
   std::unique_ptr<QMainWindow> window_;

@@ -8,6 +8,8 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoPerspectiveCamera.h>
 
+#include <cmath>
+
 #include "bindables.h"
 
 namespace pelorane::coin {
@@ -36,7 +38,7 @@ SoPath* viewpointPath(SoNode* world, SoNode* viewpoint) {
 
 // Coin's viewers bind a Viewpoint without the rotations above it, so the camera is placed here
 // from the Viewpoint's own fields and its full transform.
-void placeAt(SoPath* path, SoCamera* camera) {
+ViewpointPlace placeOf(SoPath* path) {
   auto* viewpoint = static_cast<SoVRMLViewpoint*>(path->getTail());
   SoGetMatrixAction matrixAction(SbViewportRegion(1, 1));
   matrixAction.apply(path);
@@ -47,13 +49,22 @@ void placeAt(SoPath* path, SoCamera* camera) {
   SbVec3f scale;
   SbRotation scaleOrientation;
   toWorld.getTransform(translation, rotation, scale, scaleOrientation);
-  SbVec3f position;
-  toWorld.multVecMatrix(viewpoint->position.getValue(), position);
+  ViewpointPlace place;
+  toWorld.multVecMatrix(viewpoint->position.getValue(), place.position);
+  place.orientation = viewpoint->orientation.getValue() * rotation;
+  place.fieldOfView = viewpoint->fieldOfView.getValue();
+  // Lengths in the Viewpoint's system: a non-uniform scale counts by its mean.
+  place.scale = (std::fabs(scale[0]) + std::fabs(scale[1]) + std::fabs(scale[2])) / 3;
+  rotation.multVec(SbVec3f(0, 1, 0), place.up);
+  return place;
+}
 
-  camera->position = position;
-  camera->orientation = viewpoint->orientation.getValue() * rotation;
+void placeAt(SoPath* path, SoCamera* camera) {
+  const ViewpointPlace place = placeOf(path);
+  camera->position = place.position;
+  camera->orientation = place.orientation;
   if (camera->isOfType(SoPerspectiveCamera::getClassTypeId()))
-    static_cast<SoPerspectiveCamera*>(camera)->heightAngle = viewpoint->fieldOfView.getValue();
+    static_cast<SoPerspectiveCamera*>(camera)->heightAngle = place.fieldOfView;
 }
 
 }  // namespace
@@ -65,6 +76,17 @@ SoCamera* viewpointCamera(SoNode* world) {
   placeAt(path, camera);
   path->unref();
   return camera;
+}
+
+QString viewpointDescription(const SoNode* viewpoint) {
+  if (!viewpoint || !viewpoint->isOfType(SoVRMLViewpoint::getClassTypeId())) return {};
+  const SbString& text = static_cast<const SoVRMLViewpoint*>(viewpoint)->description.getValue();
+  return QString::fromUtf8(text.getString(), text.getLength()).simplified();
+}
+
+bool viewpointJumps(const SoNode* viewpoint) {
+  return viewpoint && viewpoint->isOfType(SoVRMLViewpoint::getClassTypeId()) &&
+         static_cast<const SoVRMLViewpoint*>(viewpoint)->jump.getValue();
 }
 
 SoNode* viewpointNamed(SoNode* world, const QString& name) {
@@ -82,6 +104,14 @@ bool moveToViewpoint(SoNode* world, SoNode* viewpoint, SoCamera* camera) {
   placeAt(path, camera);
   path->unref();
   return true;
+}
+
+std::optional<ViewpointPlace> viewpointPlace(SoNode* world, SoNode* viewpoint) {
+  SoPath* path = viewpointPath(world, viewpoint);
+  if (!path) return std::nullopt;
+  const ViewpointPlace place = placeOf(path);
+  path->unref();
+  return place;
 }
 
 }  // namespace pelorane::coin

@@ -35,7 +35,7 @@ class LeaveWatch : public QObject {
 // last resize from a current one. Mesa under Xvfb may draw the first frame after a resize
 // at the old size, so a size counts as drawn after its second frame.
 template <class Base>
-class Tracked : public Base, public DrawnSize {
+class Tracked : public Base, public DrawnSize, public ViewerHooks {
  public:
   explicit Tracked(QWidget* parent)
       : Base(parent),
@@ -50,27 +50,45 @@ class Tracked : public Base, public DrawnSize {
       nameViewerButtons(buttons);
     }
     frenchWheels();
+    // The view's own menu, in French, takes the place of the viewers' English one.
+    this->setPopupMenuEnabled(FALSE);
   }
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
   PointerRouter* router() { return &router_; }
 
+  void setEventHandler(std::function<Use(const SoEvent&)> handler) override {
+    handler_ = std::move(handler);
+  }
+
+  void setInteracting(bool interacting) override {
+    if (interacting) {
+      this->interactiveCountInc();
+    } else if (this->getInteractiveCount() > 0) {
+      this->interactiveCountDec();
+    }
+  }
+
  protected:
-  // Home brings the world's start view back in every way of moving, decorations or not.
   SbBool processSoEvent(const SoEvent* event) override {
-    if (SoKeyboardEvent::isKeyPressEvent(event, SoKeyboardEvent::HOME)) {
-      this->resetToHomePosition();
-      return TRUE;
+    const Use use = router_.route(*event) == PointerRouter::Route::Scene ? Use::Scene
+                    : handler_                                           ? handler_(*event)
+                                                                         : Use::Viewer;
+    switch (use) {
+      case Use::Scene:
+        // The scene's own handling, as the viewers give it in their pick mode: the render
+        // area's, past the viewer's navigation on purpose.
+        // NOLINTNEXTLINE(bugprone-parent-virtual-call)
+        return SoQtRenderArea::processSoEvent(event);
+      case Use::Taken:
+        return TRUE;
+      case Use::Viewer:
+        break;
     }
     // Escape would put the viewer in its pick mode, where the view no longer moves and, in a
     // view without decorations, nothing says so; sensors and Anchors take a plain click anyway.
     if (event->isOfType(SoKeyboardEvent::getClassTypeId()) &&
         static_cast<const SoKeyboardEvent*>(event)->getKey() == SoKeyboardEvent::ESCAPE)
       return TRUE;
-    // The scene's own handling, as the viewers give it in their pick mode: the render area's,
-    // past the viewer's navigation on purpose.
-    if (router_.route(*event) == PointerRouter::Route::Scene)
-      // NOLINTNEXTLINE(bugprone-parent-virtual-call)
-      return SoQtRenderArea::processSoEvent(event);
     return Base::processSoEvent(event);
   }
 
@@ -117,6 +135,7 @@ class Tracked : public Base, public DrawnSize {
 
   QSize size_;
   int framesAtSize_ = 0;
+  std::function<Use(const SoEvent&)> handler_;
   PointerRouter router_;
   LeaveWatch leaveWatch_{&router_};  // gone before the router, and its filter with it
 };
@@ -124,7 +143,7 @@ class Tracked : public Base, public DrawnSize {
 template <class Base>
 Viewer tracked(QWidget* parent) {
   auto* viewer = new Tracked<Base>(parent);
-  return {viewer, viewer, viewer->router()};
+  return {viewer, viewer, viewer->router(), viewer};
 }
 
 }  // namespace
@@ -157,7 +176,7 @@ Viewer createViewer(Navigation navigation, QWidget* parent) {
       return bare;
     }
   }
-  return {nullptr, nullptr, nullptr};
+  return {nullptr, nullptr, nullptr, nullptr};
 }
 
 }  // namespace pelorane::coin

@@ -4,8 +4,10 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QWidget;
+class SoEvent;
 class SoQtViewer;
 
 namespace pelorane::coin {
@@ -29,10 +31,24 @@ class DrawnSize {
   virtual QSize drawnSize() const = 0;
 };
 
+// What the control asks of a viewer beyond SoQt's own.
+class ViewerHooks {
+ public:
+  // Where an event goes: on to the viewer's own navigation, nowhere more, or to the scene.
+  enum class Use { Viewer, Taken, Scene };
+  virtual ~ViewerHooks() = default;
+  // `handler` hears each event that the pointer did not send to the scene, before the viewer.
+  virtual void setEventHandler(std::function<Use(const SoEvent&)> handler) = 0;
+  // The view moves under the control's hand, or no longer: the viewer's start and finish
+  // callbacks are called as when its own navigation moves it.
+  virtual void setInteracting(bool interacting) = 0;
+};
+
 struct Viewer {
   SoQtViewer* viewer;
   const DrawnSize* drawn;  // the same object
   PointerRouter* pointer;  // owned by the viewer: where its mouse events go
+  ViewerHooks* hooks;      // the same object
 };
 
 // A new viewer embedded in `parent`. The caller deletes it, then its base widget.

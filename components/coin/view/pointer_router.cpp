@@ -75,6 +75,10 @@ void PointerRouter::left() {
   if (!grabbed_) setHover({});
 }
 
+bool PointerRouter::overTarget(const SbVec2s& position) {
+  return active_ && pickAt(position).kind != PointerTarget::Kind::None;
+}
+
 PointerRouter::Route PointerRouter::press(const SbVec2s& position) {
   // A release lost to a box that took the pointer ends the old grab here.
   grabbed_ = false;

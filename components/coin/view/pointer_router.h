@@ -43,6 +43,9 @@ class PointerRouter {
   // The pointer left the view: nothing is under it any more.
   void left();
 
+  // Whether an Anchor or a sensor answers at `position`; a scene without them is not picked.
+  bool overTarget(const SbVec2s& position);
+
   // The picks made so far.
   int picks() const { return picks_; }
 
