@@ -2,6 +2,7 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -142,6 +143,9 @@ void CoinControl::ensureViewer() {
                        [this](const PointerTarget& target) { followAnchor(target); }});
   viewerWidget_ = viewer_->getBaseWidget();
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
+  // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
+  // surface that a texture's alpha makes clear would hide what stands behind it.
+  viewer_->setTransparencyType(SoGLRenderAction::SORTED_OBJECT_BLEND);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
 }

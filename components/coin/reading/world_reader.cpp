@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "drawing/bindables.h"
+#include "drawing/elevation_grid.h"
 #include "drawing/scene_normals.h"
 #include "marked_arrays.h"
 #include "scene_count.h"
@@ -367,6 +368,7 @@ NodeTypes coinNodeTypes() {
 void installWorldReading() {
   // Read Backgrounds and Fogs act only when bound.
   installBindableNodes();
+  installElevationGrid();
   SbImage::addReadImageCB(readImage, nullptr);
   setKnownNodeTypes(coinNodeTypes());
   SoReadError::setHandlerCallback(onReadError, nullptr);
