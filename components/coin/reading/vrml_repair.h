@@ -22,4 +22,8 @@ int removeFieldEverywhere(std::string& text, const std::string& nodeType, const 
 // the node was not found there.
 bool removeNode(std::string& text, int line, const std::string& name);
 
+// The type written before the brace of the node in whose body the field `name` stands, found on
+// line `line` as removeField finds it; "" when there is none.
+std::string enclosingNodeType(const std::string& text, int line, const std::string& name);
+
 }  // namespace pelorane::coin

@@ -16,11 +16,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "drawing/bindables.h"
 #include "drawing/elevation_grid.h"
 #include "drawing/scene_normals.h"
+#include "extern_protos.h"
 #include "marked_arrays.h"
 #include "scene_count.h"
 #include "texture_image.h"
@@ -44,9 +47,16 @@ struct CoinError {
 // One file being parsed. Coin reports errors and asks for Inline files through static
 // callbacks, during the parse, so the files being read form a stack.
 struct Frame {
+  explicit Frame(std::shared_ptr<PreparedFile> read) : file(std::move(read)) {}
   std::shared_ptr<PreparedFile> file;
   std::vector<CoinError> errors;
   QStringList warnings;
+  // While Coin parses the file: the text and the input it reads it from, and the EXTERNPROTO
+  // declarations it has asked for, in the order of the text.
+  const std::string* text = nullptr;
+  SoInput* input = nullptr;
+  std::optional<std::vector<ExternProto>> externs;
+  std::size_t externsAsked = 0;
 };
 
 std::vector<Frame*>& frames() {
@@ -64,8 +74,11 @@ struct Part {
 struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
-  SceneArrays arrays;             // what the scene's fields point into
-  QStringList partFiles;          // the files read besides the world's own
+  // The PROTOs standing for EXTERNPROTOs that lead nowhere, whose instances are taken out.
+  std::set<const SoProto*> placeholders;
+  QString cycle;          // why a prototype reaches itself through files: the world is refused
+  SceneArrays arrays;     // what the scene's fields point into
+  QStringList partFiles;  // the files read besides the world's own
 
   ~Load() {
     for (auto& entry : parts) {
@@ -149,6 +162,20 @@ std::optional<QString> repair(std::string& text, const CoinError& error) {
   return std::nullopt;
 }
 
+// An instance of an EXTERNPROTO given a field its PROTO does not have: an error, where a field
+// unknown elsewhere is skipped, since the declaration says which fields there are.
+std::optional<QString> externFieldFault(const std::string& text, const CoinError& error) {
+  const auto m = unknownField().match(error.text);
+  if (!m.hasMatch() || m.captured(2) != QLatin1String("ProtoInstance")) return std::nullopt;
+  const std::string type = enclosingNodeType(text, error.line, m.captured(1).toStdString());
+  for (const ExternProto& declared : externProtos(text)) {
+    if (!type.empty() && declared.name == type)
+      return QStringLiteral("l'EXTERNPROTO « %1 » n'a pas de champ « %2 »")
+          .arg(QString::fromStdString(type), m.captured(1));
+  }
+  return std::nullopt;
+}
+
 // A texture that cannot be read is reported before the error that stopped the parse, but it
 // only costs the texture.
 CoinError firstFatal(const std::vector<CoinError>& errors) {
@@ -165,11 +192,17 @@ SoSeparator* parse(Frame& frame, const std::string& text) {
   const QByteArray dir = QFileInfo(frame.file->path).absolutePath().toLocal8Bit();
   SoInput input;
   input.setBuffer(text.data(), text.size());
+  frame.text = &text;
+  frame.input = &input;
+  frame.externs.reset();
+  frame.externsAsked = 0;
   SoInput::addDirectoryFirst(dir.constData());
   frames().push_back(&frame);
   SoSeparator* root = SoDB::readAll(&input);
   frames().pop_back();
   SoInput::removeDirectory(dir.constData());
+  frame.input = nullptr;
+  if (root) removeInstances(root, currentLoad()->placeholders);
   return root;
 }
 
@@ -179,7 +212,7 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     result.error = file->error;
     return result;
   }
-  Frame frame{file, {}, {}};
+  Frame frame(file);
   std::string repaired;
   const std::string* text = &file->scanned.text;
   QStringList repairs;
@@ -206,13 +239,19 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     const CoinError first = firstFatal(frame.errors);
     CoinError raw = first;
     raw.line += file->addedLines;  // repair works on the text as parsed
+    if (const std::optional<QString> fault = externFieldFault(*text, raw)) {
+      result.error = located({*fault, first.line});
+      result.warnings = repairs + frame.warnings;
+      return result;
+    }
     if (text != &repaired) {
       repaired = *text;
       text = &repaired;
     }
     const std::optional<QString> skipped = repair(repaired, raw);
     if (!skipped) {
-      result.error = located({frenchReason(first.text), first.line});
+      const QString& cycle = currentLoad()->cycle;
+      result.error = located({cycle.isEmpty() ? frenchReason(first.text) : cycle, first.line});
       result.warnings = repairs + frame.warnings;
       return result;
     }
@@ -280,7 +319,8 @@ void fetchInline(const SbString&, void*, SoVRMLInline* node) {
   parent.warnings << QStringLiteral("Inline « %1 » introuvable").arg(tried);
 }
 
-SoProto* protoNamed(SoNode* root, const QString& name) {
+// The PROTO of that name in a part, or its first when the url names none.
+SoProto* protoNamed(SoNode* root, const std::string& name) {
   SoSearchAction search;
   search.setType(SoProto::getClassTypeId());
   search.setSearchingAll(TRUE);
@@ -289,35 +329,113 @@ SoProto* protoNamed(SoNode* root, const QString& name) {
   const SoPathList& paths = search.getPaths();
   for (int i = 0; i < paths.getLength(); ++i) {
     auto* proto = static_cast<SoProto*>(paths[i]->getTail());
-    if (name.isEmpty() ? paths.getLength() == 1
-                       : name == QString::fromUtf8(proto->getProtoName().getString()))
-      return proto;
+    if (name.empty() || name == proto->getProtoName().getString()) return proto;
   }
   return nullptr;
 }
 
+// What a file being read has declared so far of the PROTO `name` (its first when empty).
+struct WhileRead {
+  SoProto* proto = nullptr;  // declared whole: Coin keeps it with the input reading the file
+  bool pending = false;      // declared further on, or being read: a PROTO reaching itself
+};
+
+WhileRead declaredWhileRead(const QString& path, const std::string& name) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  for (std::size_t k = frames().size(); k-- > 0;) {
+    const Frame* frame = frames()[k];
+    if (!frame->input || QFileInfo(frame->file->path).canonicalFilePath() != canonical) continue;
+    const std::vector<std::string> declared = protoNames(*frame->text);
+    const std::string wanted = name.empty() && !declared.empty() ? declared.front() : name;
+    if (SoProto* proto = frame->input->findProto(SbName(wanted.c_str()))) return {proto, false};
+    return {nullptr, std::find(declared.begin(), declared.end(), wanted) != declared.end()};
+  }
+  return {};
+}
+
+// The declaration Coin asks about: it asks in the order of the text, and the urls tell.
+const ExternProto* askedDeclaration(Frame& frame, const SbString* urls, int count) {
+  if (!frame.text) return nullptr;
+  if (!frame.externs) frame.externs = externProtos(*frame.text);
+  const std::vector<ExternProto>& declared = *frame.externs;
+  for (std::size_t k = frame.externsAsked; k < declared.size(); ++k) {
+    const std::vector<std::string>& written = declared[k].urls;
+    bool same = static_cast<int>(written.size()) == count;
+    for (int i = 0; same && i < count; ++i) same = written[i] == urls[i].getString();
+    if (!same) continue;
+    frame.externsAsked = k + 1;
+    return &declared[k];
+  }
+  return nullptr;
+}
+
+// A PROTO with the declaration's interface and nothing in it, whose instances the reading then
+// takes out of the scene.
+SoProto* placeholderFor(Frame& parent, const ExternProto& declaration) {
+  const std::string text = placeholderText(declaration);
+  SoInput input;
+  input.setBuffer(text.data(), text.size());
+  // What Coin might say of it goes to a frame of its own.
+  Frame quiet(parent.file);
+  frames().push_back(&quiet);
+  SoSeparator* root = SoDB::readAll(&input);
+  frames().pop_back();
+  if (!root) return nullptr;
+  root->ref();
+  SoProto* proto = protoNamed(root, declaration.name);
+  if (proto) proto->ref();
+  root->unref();
+  if (!proto) return nullptr;
+  currentLoad()->placeholders.insert(proto);
+  parent.warnings << QStringLiteral(
+                         "ligne %1 : EXTERNPROTO « %2 » introuvable, ses instances "
+                         "sont ignorées")
+                         .arg(std::max(1, declaration.line - parent.file->addedLines))
+                         .arg(QString::fromStdString(declaration.name));
+  // The EXTERNPROTO holds it from now on.
+  proto->unrefNoDelete();
+  return proto;
+}
+
 // Coin would read EXTERNPROTO files itself, from the current folder first and without end
-// when a file names itself.
+// when a file names itself. A declaration none of whose urls leads to its PROTO stands for a
+// placeholder, so that the rest of the world is read.
 SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*) {
-  if (frames().empty() || !currentLoad()) return nullptr;
+  if (frames().empty() || !currentLoad() || !currentLoad()->cycle.isEmpty()) return nullptr;
   Frame& parent = *frames().back();
+  const ExternProto* declaration = askedDeclaration(parent, urls, count);
   for (int i = 0; i < count; ++i) {
     const QString url = QString::fromUtf8(urls[i].getString());
-    const QString path = resolveUrl(url.section(QLatin1Char('#'), 0, 0), parent.file->path);
-    if (url.startsWith(QLatin1Char('#')) || path.isEmpty() || !QFileInfo::exists(path)) continue;
+    const QString file = url.section(QLatin1Char('#'), 0, 0);
+    const std::string name = url.section(QLatin1Char('#'), 1).toStdString();
+    const QString path = file.isEmpty() ? parent.file->path : resolveUrl(file, parent.file->path);
+    if (path.isEmpty() || !QFileInfo::exists(path)) continue;
     const QString shown = QFileInfo(path).fileName();
+    // The file naming it, or one that names this one: what it has declared so far.
+    if (isBeingRead(path)) {
+      const WhileRead found = declaredWhileRead(path, name);
+      if (found.proto) return found.proto;
+      if (found.pending) {
+        parent.warnings << QStringLiteral("EXTERNPROTO « %1 » s'inclut lui-même").arg(shown);
+        currentLoad()->cycle =
+            QStringLiteral("le prototype « %1 » se contient lui-même par « %2 »")
+                .arg(QString::fromStdString(declaration ? declaration->name : name), shown);
+        return nullptr;
+      }
+    }
     if (const auto refused = refusal(path, shown, "EXTERNPROTO")) {
       parent.warnings << *refused;
-      return nullptr;
+      continue;
     }
     const Part& part = partFor(path, parent);
+    if (!currentLoad()->cycle.isEmpty()) return nullptr;
     if (!part.root) {
       parent.warnings << QStringLiteral("EXTERNPROTO « %1 » ignoré : %2").arg(shown, part.error);
       continue;
     }
-    if (SoProto* proto = protoNamed(part.root, url.section(QLatin1Char('#'), 1))) return proto;
+    if (SoProto* proto = protoNamed(part.root, name)) return proto;
   }
-  return nullptr;
+  return declaration ? placeholderFor(parent, *declaration) : nullptr;
 }
 
 // Reads an image for Coin; false leaves Coin to say it could not.
@@ -381,7 +499,7 @@ void installWorldReading() {
 }
 
 ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
-  Load load{files, {}, {}, {}};
+  Load load{files, {}, {}, {}, {}, {}};
   Load* const outer = currentLoad();
   currentLoad() = &load;
   ReadResult result = readPrepared(world);
