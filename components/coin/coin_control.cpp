@@ -2,7 +2,10 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoSceneManager.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -23,6 +26,7 @@
 #include "reading/scene_count.h"
 #include "reading/world_load.h"
 #include "scripts/script_world.h"
+#include "sound/sound_player.h"
 #include "view/anchor_desktop.h"
 #include "view/camera_memory.h"
 #include "view/link_band.h"
@@ -122,11 +126,14 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
   partWatch_ = new PartWatch(container_, [this](const QString& name) { partChanged(name); });
   progressTimer_ = new QTimer(container_);
   QObject::connect(progressTimer_, &QTimer::timeout, progressTimer_, [this] { showProgress(); });
+  soundTimer_ = new QTimer(container_);
+  QObject::connect(soundTimer_, &QTimer::timeout, soundTimer_, [this] { updateSounds(); });
 }
 
 CoinControl::~CoinControl() {
   stopLoad();
   destroyViewer();
+  sounds_.reset();
   bindings_.reset();
   scripts_.reset();
   if (scene_) scene_->unref();
@@ -183,6 +190,7 @@ void CoinControl::destroyViewer() {
   if (!viewer_) return;
   // Another client may take this world over where the user was.
   rememberCamera();
+  sounds_.reset();
   bindings_.reset();
   scripts_.reset();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
@@ -329,6 +337,7 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   // Home goes back to the world's start, even when the view is put back where the user was.
   viewer_->saveHomePosition();
   CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
+  sounds_.reset();
   bindings_.reset();
   scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
@@ -346,6 +355,31 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   bindings_ = std::make_unique<WorldBindings>(
       std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });
   viewer_->setHeadlight(headlightWanted(bindings_->nodes()));
+  startSounds(world);
+}
+
+void CoinControl::startSounds(SoSeparator* world) {
+  QStringList said;
+  sounds_ = SoundPlayer::forWorld(world, worldPath_, &said);
+  for (const QString& warning : std::as_const(said))
+    qWarning("%s : %s", qUtf8Printable(shownName(worldPath_)), qUtf8Printable(warning));
+  warnings_ << said;
+  if (!sounds_) {
+    soundTimer_->stop();
+    return;
+  }
+  // Often enough for a sound to follow the camera, seldom enough to cost nothing.
+  constexpr int kSoundMs = 50;
+  soundTimer_->start(kSoundMs);
+  updateSounds();
+}
+
+void CoinControl::updateSounds() {
+  if (!sounds_ || !viewer_) return;
+  const auto* realTime = static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"));
+  // The viewer's own graph holds its camera, which places the listener.
+  sounds_->update(viewer_->getSceneManager()->getSceneGraph(),
+                  realTime ? realTime->getValue().getValue() : SbTime::getTimeOfDay().getValue());
 }
 
 void CoinControl::bindingChanged(Bindable kind, SoNode* bound) {

@@ -28,6 +28,7 @@ class ExposeWatch;
 class PartWatch;
 class PointerRouter;
 class ScriptWorld;
+class SoundPlayer;
 class WorldBindings;
 class WorldLoad;
 struct PointerTarget;
@@ -73,6 +74,8 @@ class CoinControl : public Control {
   QString cameraText() const;
   QStringList boundNames() const;
   void redrawIfStale();
+  void startSounds(SoSeparator* world);
+  void updateSounds();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
@@ -90,6 +93,7 @@ class CoinControl : public Control {
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
   std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
+  std::unique_ptr<SoundPlayer> sounds_;      // what it sounds like, silent once it goes
   std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force
   QString source_;
   std::unique_ptr<WorldLoad> load_;  // the load under way, if any
@@ -98,6 +102,7 @@ class CoinControl : public Control {
   QElapsedTimer loadClock_;
   // Children of the window, which the host may destroy before the control.
   QPointer<QTimer> progressTimer_;
+  QPointer<QTimer> soundTimer_;  // brings the sounds up to the world's time and the camera
   QPointer<PartWatch> partWatch_;
   QString worldPath_;
   QStringList warnings_;

@@ -9,6 +9,7 @@
 #include "reading/coin_libraries.h"
 #include "reading/world_reader.h"
 #include "scripts/script_runtime.h"
+#include "sound/sound_nodes.h"
 
 namespace pelorane::coin {
 void ensureCoinRuntime(QWidget* mainWindow) {
@@ -26,6 +27,7 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   SoDB::setRealTimeInterval(SbTime(1.0 / kClockTicksPerSecond));
   installWorldReading();
   installScripting();
+  installSoundNodes();
 }
 
 }  // namespace pelorane::coin
