@@ -32,6 +32,7 @@
 #include "view/link_band.h"
 #include "view/part_watch.h"
 #include "view/pointer_router.h"
+#include "view/view_rates.h"
 #include "view/world_bindings.h"
 
 namespace pelorane::coin {
@@ -149,6 +150,7 @@ void CoinControl::ensureViewer() {
   pointer_->setEvents({[this](const PointerTarget& target) { showLinkOver(target); },
                        [this](const PointerTarget& target) { followAnchor(target); }});
   viewerWidget_ = viewer_->getBaseWidget();
+  rates_ = std::make_unique<ViewRates>(viewer_);
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
   // surface that a texture's alpha makes clear would hide what stands behind it.
@@ -193,6 +195,7 @@ void CoinControl::destroyViewer() {
   sounds_.reset();
   bindings_.reset();
   scripts_.reset();
+  rates_.reset();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
@@ -351,11 +354,26 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
       [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
+  scripts_->setViewer({[this] { return rates_ ? rates_->speed() : 0.0; },
+                       [this] { return rates_ ? rates_->frameRate() : 0.0; },
+                       [this](SoSeparator* shown, std::shared_ptr<const void> read) {
+                         replaceWorld(shown, std::move(read));
+                       }});
   // Bound once the scripts run, so that they hear the first isBound events.
   bindings_ = std::make_unique<WorldBindings>(
       std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });
   viewer_->setHeadlight(headlightWanted(bindings_->nodes()));
   startSounds(world);
+}
+
+void CoinControl::replaceWorld(SoSeparator* world, std::shared_ptr<const void> scriptArrays) {
+  // The nodes may be the world's own or read by its scripts: what their fields point into
+  // stays as long as they do.
+  auto arrays =
+      std::make_shared<std::pair<std::shared_ptr<const void>, std::shared_ptr<const void>>>(
+          sceneArrays_, std::move(scriptArrays));
+  show(world, std::move(arrays));
+  world->unref();
 }
 
 void CoinControl::startSounds(SoSeparator* world) {

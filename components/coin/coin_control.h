@@ -29,6 +29,7 @@ class PartWatch;
 class PointerRouter;
 class ScriptWorld;
 class SoundPlayer;
+class ViewRates;
 class WorldBindings;
 class WorldLoad;
 struct PointerTarget;
@@ -75,6 +76,7 @@ class CoinControl : public Control {
   QStringList boundNames() const;
   void redrawIfStale();
   void startSounds(SoSeparator* world);
+  void replaceWorld(SoSeparator* world, std::shared_ptr<const void> scriptArrays);
   void updateSounds();
 
   Navigation navigation_;
@@ -87,6 +89,7 @@ class CoinControl : public Control {
   QLabel* message_ = nullptr;         // child of the window, gone with it
   QLabel* linkBand_ = nullptr;        // the same: what the link under the pointer says
   PointerRouter* pointer_ = nullptr;  // the viewer's
+  std::unique_ptr<ViewRates> rates_;  // how fast the viewer moves and draws; goes before it
   std::unique_ptr<AnchorDesktop> desktop_;
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded

@@ -1,5 +1,7 @@
 #include "script_prelude.h"
 
+#include "script_image_matrix.h"
+
 namespace pelorane::coin {
 namespace {
 
@@ -194,6 +196,14 @@ const char* const kPrelude = R"js(
       print: function (...parts) { native.print(parts.map(String).join(' ')); },
       createVrmlFromString: function (text) { return global.__world.createVrmlFromString(String(text)); },
       loadURL: function (url, parameter) { native.loadURL(urls(url), urls(parameter)); },
+      createVrmlFromURL: function (url, node, event) {
+        native.createVrmlFromURL(urls(url), node, String(event));
+      },
+      replaceWorld: function (nodes) {
+        native.replaceWorld(nodes instanceof SFNode ? [nodes] : nodes || []);
+      },
+      getCurrentSpeed: function () { return native.getCurrentSpeed(); },
+      getCurrentFrameRate: function () { return native.getCurrentFrameRate(); },
       addRoute: function (from, eventOut, to, eventIn) {
         native.route(from, String(eventOut), to, String(eventIn), true);
       },
@@ -224,7 +234,8 @@ const char* const kPrelude = R"js(
 }  // namespace
 
 const QString& scriptPrelude() {
-  static const QString text = QString::fromUtf8(kPrelude);
+  static const QString text =
+      QString::fromUtf8(kPrelude) + QString::fromUtf8(imageAndMatrixPrelude());
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFColor.h>
 #include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFImage.h>
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/fields/SoSFRotation.h>
@@ -22,7 +23,9 @@
 #include <Inventor/nodes/SoNode.h>
 
 #include <QJSEngine>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -188,6 +191,71 @@ void arrayClear(SoField& f) {
   static_cast<MF&>(f).setNum(0);
 }
 
+// Images made by scripts: as large as a texture of 1024 x 1024, which a script's loop reading
+// each pixel through the engine already takes long to fill, and no side longer than a texture's.
+constexpr double kMaxScriptImagePixels = 1 << 20;
+constexpr double kMaxImageSide = 8192;
+constexpr double kMaxImageComponents = 4;
+
+QJSValue imageTo(const Convert& c, const SoField& f, const char*) {
+  SbVec2s size;
+  int components = 0;
+  const unsigned char* bytes = static_cast<const SoSFImage&>(f).getValue(size, components);
+  const int pixels = bytes ? std::max<int>(0, size[0]) * std::max<int>(0, size[1]) : 0;
+  QJSValue array = c.values.type("MFInt32").callAsConstructor();
+  for (int i = 0; i < pixels; ++i) {
+    std::uint32_t pixel = 0;
+    for (int k = 0; k < components; ++k) pixel = (pixel << 8) | bytes[i * components + k];
+    array.setProperty(static_cast<quint32>(i), static_cast<int>(static_cast<std::int32_t>(pixel)));
+  }
+  return c.values.type("SFImage").callAsConstructor({QJSValue(pixels ? size[0] : 0),
+                                                     QJSValue(pixels ? size[1] : 0),
+                                                     QJSValue(pixels ? components : 0), array});
+}
+
+// A whole number in [0, most].
+bool within(const QJSValue& value, double most, int* out) {
+  const double number = value.toNumber();
+  if (!std::isfinite(number) || number < 0 || number > most || std::floor(number) != number)
+    return false;
+  *out = static_cast<int>(number);
+  return true;
+}
+
+bool imageFrom(const Convert&, const QJSValue& j, SoField& f) {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  if (!j.isObject() || !within(j.property(QStringLiteral("x")), kMaxScriptImagePixels, &width) ||
+      !within(j.property(QStringLiteral("y")), kMaxScriptImagePixels, &height) ||
+      !within(j.property(QStringLiteral("comp")), kMaxImageComponents, &components) ||
+      static_cast<double>(width) * height > kMaxScriptImagePixels)
+    return false;
+  const int pixels = width * height;
+  const QJSValue array = j.property(QStringLiteral("array"));
+  int given = 0;
+  if (!within(array.property(QStringLiteral("length")), kMaxScriptImagePixels, &given) ||
+      given != pixels)
+    return false;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(pixels) * components);
+  for (int i = 0; i < pixels; ++i) {
+    const double value = array.property(static_cast<quint32>(i)).toNumber();
+    if (!std::isfinite(value)) return false;
+    // Written as a signed or an unsigned 32-bit integer alike.
+    const auto pixel = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
+    for (int k = 0; k < components; ++k)
+      bytes[static_cast<std::size_t>(i) * components + k] =
+          static_cast<unsigned char>(pixel >> (8 * (components - 1 - k)));
+  }
+  // Coin copies the pixels into memory of its own.
+  static_cast<SoSFImage&>(f).setValue(
+      SbVec2s(static_cast<short>(pixels ? width : 0), static_cast<short>(pixels ? height : 0)),
+      pixels ? components : 0, pixels ? bytes.data() : nullptr);
+  return true;
+}
+
+void imageClear(SoField& f) { static_cast<SoSFImage&>(f).setValue(SbVec2s(0, 0), 0, nullptr); }
+
 struct Kind {
   SoType type;
   const char* arrayClass;  // the script's class of an MF type
@@ -219,6 +287,7 @@ const Kind* kindOf(const SoField& field) {
       single<SoSFColor, SbColor>(),
       single<SoSFRotation, SbRotation>(),
       single<SoSFNode, SoNode*>(),
+      {SoSFImage::getClassTypeId(), nullptr, &imageTo, &imageFrom, &imageClear},
       array<SoMFInt32, int32_t>("MFInt32"),
       array<SoMFFloat, float>("MFFloat"),
       array<SoMFTime, SbTime>("MFTime"),

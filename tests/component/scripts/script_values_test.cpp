@@ -107,7 +107,16 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"MFColor", "[ 1 0 0 ]", "v instanceof MFColor && v[0].r === 1",
                    "new MFColor(new SFColor(0, 0, 1), new SFColor(0, 1, 0))", "[ 0 0 1, 0 1 0 ]"},
         Conversion{"MFRotation", "[ 1 0 0 3 ]", "v instanceof MFRotation && v[0].angle === 3",
-                   "new MFRotation(new SFRotation(0, 1, 0, 1))", "0 1 0 1"}),
+                   "new MFRotation(new SFRotation(0, 1, 0, 1))", "0 1 0 1"},
+        Conversion{"SFImage", "2 1 3 0xFF0000 0x00FF80",
+                   "v instanceof SFImage && v.x === 2 && v.y === 1 && v.comp === 3 && "
+                   "v.array instanceof MFInt32 && v.array[0] === 0xFF0000 && v.array[1] === 0xFF80",
+                   "new SFImage(1, 2, 4, new MFInt32(0x11223344, -1))",
+                   "1 2 4 0x11223344 0xffffffff"},
+        Conversion{"SFImage", "1 1 1 0x80", "v.array.length === 1 && v.array[0] === 0x80",
+                   "({ x: 2, y: 1, comp: 2, array: [0xFF00, 4294967295] })", "2 1 2 0xff00 0xffff"},
+        Conversion{"SFImage", "", "v.x === 0 && v.y === 0 && v.array.length === 0", "new SFImage()",
+                   "0 0 0"}),
     rowName<Conversion>);
 
 struct Refused {
@@ -133,7 +142,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"SFColor", "1 1 1", "new SFColor(1, Infinity, 0)"},
                       Refused{"SFNode", "", "12"},
                       Refused{"MFVec3f", "[ 1 2 3 ]", "[[1, 2, 3], 'x']"},
-                      Refused{"SFImage", "0 0 0", "1"}),
+                      Refused{"SFImage", "0 0 0", "1"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(2, 2, 1, [1, 2, 3])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(1, 1, 5, [1])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(-1, 1, 1, [])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(8193, 1, 1, [])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(1025, 1025, 1, [])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(1, 1, 1, [NaN])"},
+                      Refused{"SFImage", "1 1 1 0x80", "({ x: 1.5, y: 1, comp: 1, array: [1] })"}),
     rowName<Refused>);
 
 TEST_F(ScriptValuesTest, NodesKeepTheirIdentityAndShowTheirFields) {
