@@ -34,6 +34,7 @@
 #include "view/pointer_router.h"
 #include "view/view_rates.h"
 #include "view/world_bindings.h"
+#include "view/wrapping_label.h"
 
 namespace pelorane::coin {
 namespace {
@@ -70,16 +71,29 @@ QString fileNameOf(const QString& source) {
 }
 
 QLabel* createMessageLabel(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setWordWrap(true);
+  // A long file name wraps too, rather than widen the control past its window.
+  auto* label = new WrappingLabel(parent);
   label->setMargin(8);
-  label->setTextFormat(Qt::PlainText);
   label->setAutoFillBackground(true);
   label->setStyleSheet(
       QStringLiteral("QLabel { background: #fff4d6; color: #5a1a00; border: 1px solid #c07000; }"));
   label->hide();
   return label;
 }
+
+// Tells of each press of a mouse button on the object it watches.
+class PressWatch : public QObject {
+ public:
+  PressWatch(QObject* parent, std::function<void()> pressed)
+      : QObject(parent), pressed_(std::move(pressed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) pressed_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> pressed_;
+};
 
 }  // namespace
 
@@ -151,6 +165,9 @@ void CoinControl::ensureViewer() {
                        [this](const PointerTarget& target) { followAnchor(target); }});
   viewerWidget_ = viewer_->getBaseWidget();
   rates_ = std::make_unique<ViewRates>(viewer_);
+  // A press in the view is the user acting: the world may ask about an address again.
+  QWidget* gl = viewer_->getGLWidget();
+  gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
   // surface that a texture's alpha makes clear would hide what stands behind it.
@@ -216,6 +233,7 @@ HResult CoinControl::putProperty(int dispid, const QString& value, QString* desc
   // control says why in its window, as a browser plug-in would.
   source_ = value;
   pendingViewpoint_.clear();
+  worldMayAsk_ = true;
   load(value);
   putPath_ = loadingPath_;
   return kOk;
@@ -353,7 +371,9 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   // A script's Browser.loadURL() follows its url as a click on an Anchor does.
   scripts_ = std::make_unique<ScriptWorld>(
       world, worldPath_, [this](const QString& line) { addMessageLine(line); },
-      [this](const QString& url, const QString& baseFile) { followUrl(url, baseFile); });
+      [this](const QString& url, const QString& baseFile) {
+        followUrl(url, baseFile, LinkFrom::World);
+      });
   scripts_->setViewer({[this] { return rates_ ? rates_->speed() : 0.0; },
                        [this] { return rates_ ? rates_->frameRate() : 0.0; },
                        [this](SoSeparator* shown, std::shared_ptr<const void> read) {

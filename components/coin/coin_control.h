@@ -18,6 +18,7 @@
 
 class QLabel;
 class QTimer;
+class QUrl;
 class QWindow;
 class SoQtViewer;
 class SoSeparator;
@@ -47,15 +48,22 @@ class CoinControl : public Control {
   HResult putProperty(int dispid, const QString& value, QString* description) override;
   QVariant property(int dispid) const override;
 
+  // Who asks for a link: the user (an Anchor clicked) or the world itself (a script).
+  enum class LinkFrom { User, World };
+
   // Follows `url` as written in `baseFile` (a world file or a part of one): a world file is
   // loaded as a put loads one, "#Name" moves to that Viewpoint, other addresses go to the
   // desktop once the user agrees. The host is not told: its own world comes back on its next
   // put. Returns at once and follows from the event loop, so it may be called from anywhere,
   // Coin's event handling and field notifications included.
-  void followUrl(const QString& url, const QString& baseFile);
+  // One question at a time: links asked for while one is open are dropped. A world asks about
+  // one address outside; the next ones it asks for are dropped until the user presses a button
+  // in the view or the host puts a world again.
+  void followUrl(const QString& url, const QString& baseFile, LinkFrom from = LinkFrom::User);
 
  private:
-  void followNow(const QString& url, const QString& baseFile);
+  void followNow(const QString& url, const QString& baseFile, LinkFrom from);
+  void askToOpen(const QString& url, const QUrl& address, LinkFrom from);
   void followAnchor(const PointerTarget& target);
   void jumpToViewpoint(const QString& name);
   void showLinkOver(const PointerTarget& target);
@@ -91,6 +99,8 @@ class CoinControl : public Control {
   PointerRouter* pointer_ = nullptr;  // the viewer's
   std::unique_ptr<ViewRates> rates_;  // how fast the viewer moves and draws; goes before it
   std::unique_ptr<AnchorDesktop> desktop_;
+  bool asking_ = false;                      // a question about an address outside is open
+  bool worldMayAsk_ = true;                  // the world has not asked since the user last acted
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced

@@ -40,15 +40,18 @@ void CoinControl::jumpToViewpoint(const QString& name) {
   moveToViewpoint(scene_, viewpoint, viewer_->getCamera());
 }
 
-void CoinControl::followUrl(const QString& url, const QString& baseFile) {
+void CoinControl::followUrl(const QString& url, const QString& baseFile, LinkFrom from) {
   // From the event loop: the scene may be replaced, or a question asked, only once Coin is
   // done with the event or the traversal that asked for the url.
   QMetaObject::invokeMethod(
-      container_, [this, url, baseFile] { followNow(url, baseFile); }, Qt::QueuedConnection);
+      container_, [this, url, baseFile, from] { followNow(url, baseFile, from); },
+      Qt::QueuedConnection);
 }
 
-void CoinControl::followNow(const QString& url, const QString& baseFile) {
+void CoinControl::followNow(const QString& url, const QString& baseFile, LinkFrom from) {
   if (!container_) return;  // the window is gone
+  // The question is modal: the world goes on meanwhile, and what it asks for is dropped.
+  if (asking_) return;
   const AnchorTarget target = resolveAnchorUrl(url, baseFile);
   switch (target.kind) {
     case AnchorTarget::Kind::Viewpoint:
@@ -64,16 +67,32 @@ void CoinControl::followNow(const QString& url, const QString& baseFile) {
       load(target.path);
       return;
     case AnchorTarget::Kind::Desktop:
-      // Asked in its encoded form, what the desktop is given: no look-alike letters, no
-      // characters that turn the text around.
-      if (desktop_->confirmOpen(container_, target.address.toString(QUrl::FullyEncoded)) &&
-          !desktop_->open(target.address))
-        showMessage(QStringLiteral("Le bureau n'a pas pu ouvrir « %1 »").arg(url));
+      askToOpen(url, target.address, from);
       return;
     case AnchorTarget::Kind::Refused:
       showMessage(QStringLiteral("Lien non suivi : « %1 »\n%2").arg(url.trimmed(), target.reason));
       return;
   }
+}
+
+void CoinControl::askToOpen(const QString& url, const QUrl& address, LinkFrom from) {
+  if (from == LinkFrom::World) {
+    // A world that keeps asking would ask again as soon as the user answers.
+    if (!worldMayAsk_) {
+      addMessageLine(
+          QStringLiteral("Ce monde demande encore à ouvrir des adresses hors du monde "
+                         ": ignoré jusqu'au prochain clic dans la vue"));
+      return;
+    }
+    worldMayAsk_ = false;
+  }
+  asking_ = true;
+  // Asked in its encoded form, what the desktop is given: no look-alike letters, no characters
+  // that turn the text around.
+  const bool yes = desktop_->confirmOpen(container_, address.toString(QUrl::FullyEncoded));
+  asking_ = false;
+  if (yes && !desktop_->open(address))
+    showMessage(QStringLiteral("Le bureau n'a pas pu ouvrir « %1 »").arg(url));
 }
 
 }  // namespace pelorane::coin

@@ -10,6 +10,7 @@
 #include "reading/world_reader.h"
 #include "scripts/script_runtime.h"
 #include "sound/sound_nodes.h"
+#include "view/pointer_sensors.h"
 
 namespace pelorane::coin {
 void ensureCoinRuntime(QWidget* mainWindow) {
@@ -28,6 +29,7 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   installWorldReading();
   installScripting();
   installSoundNodes();
+  installPointerSensors();
 }
 
 }  // namespace pelorane::coin

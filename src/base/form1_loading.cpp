@@ -1,6 +1,8 @@
 // The three roads of a world into the hosted client (Open, a drop, the command line) and the
 // reload that ends each of them.
 #include <QFile>
+#include <cstddef>
+#include <string>
 
 #include "form1.h"
 #include "platform/files.h"
@@ -104,11 +106,12 @@ void TForm1::WMDropFiles(platform::TMessage& message) {
   } finish{drop};
 
   if (platform::DragQueryFileA(drop, 0xFFFFFFFFu, nullptr, 0) == 1) {
-    // Kept on purpose: a name is read into 300 characters, ending zero included, so a longer
-    // one is cut to 299 and fails to load with the control's message; it never overruns.
-    char buffer[300];
-    platform::DragQueryFileA(drop, 0, buffer, sizeof buffer);
-    WorldFileName = buffer;
+    // The whole name, however long the system lets it be: its length first, then the name
+    // and its ending zero. A name cut short would load another file, or none.
+    std::string name(platform::DragQueryFileA(drop, 0, nullptr, 0) + std::size_t{1}, '\0');
+    name.resize(
+        platform::DragQueryFileA(drop, 0, name.data(), static_cast<platform::UINT>(name.size())));
+    WorldFileName = name;
     CreateClientControl();
     Rafraichir1Click(this);
   } else {

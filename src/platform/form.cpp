@@ -79,9 +79,10 @@ void TForm::DragAcceptFiles(bool accept) {
 }
 
 void TForm::showEvent(QShowEvent* event) {
-  // The form is first shown centred on the screen, then centred again with its frame once the
-  // window manager has framed it.
+  // The form is first shown centred on the screen, then sized and centred again with its frame
+  // once the window manager has framed it.
   if (!shownOnce_ && windowState_ == wsNormal) {
+    framedSize_ = size();
     Centre();
     QTimer::singleShot(0, this, [this] { CentreOnceFramed(kFrameTries); });
   }
@@ -89,22 +90,26 @@ void TForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
 }
 
-// Qt tells no one when the window manager has framed the window, and a move asked for
-// meanwhile may be lost: until the window is seen centred with its frame, for two seconds at
-// most, it is centred again.
+// The form's designed size is its outer size, frame included, as the user sees it. Qt tells no
+// one when the window manager has framed the window, and a move or resize asked for meanwhile
+// may be lost: until the window is seen at that size and centred with its frame, for two
+// seconds at most, it is sized and centred again.
 void TForm::CentreOnceFramed(int triesLeft) {
   if (windowState_ != wsNormal || !isVisible()) return;
   if (const std::optional<QMargins> extents = FrameExtents(*this); extents && !extents->isNull()) {
     const qreal ratio = devicePixelRatioF();
     const QMargins frame(qRound(extents->left() / ratio), qRound(extents->top() / ratio),
                          qRound(extents->right() / ratio), qRound(extents->bottom() / ratio));
-    const QRect framed = geometry().marginsAdded(frame);
-    QRect centred = framed;
+    // Counted in device pixels, so that a frame of an odd width costs at most one pixel.
+    const QSizeF frameSize(extents->left() + extents->right(), extents->top() + extents->bottom());
+    const QSize inside =
+        (QSizeF(framedSize_) - frameSize / ratio).toSize().expandedTo(minimumSizeHint());
+    QRect centred(QPoint(), inside.grownBy(frame));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
       centred.moveCenter(screen->availableGeometry().center());
     }
-    if (framed == centred) return;
-    move(centred.topLeft());
+    if (geometry().marginsAdded(frame) == centred) return;
+    setGeometry(centred.marginsRemoved(frame));
   }
   if (triesLeft > 0) {
     QTimer::singleShot(kFrameTryInterval, this,

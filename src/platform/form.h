@@ -67,6 +67,7 @@ class TForm : public QMainWindow {
   TWindowState windowState_ = wsNormal;
   bool acceptFiles_ = false;
   bool shownOnce_ = false;
+  QSize framedSize_;  // the size to give the window and its frame together
 };
 
 }  // namespace platform

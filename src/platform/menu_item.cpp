@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QActionGroup>
 
+#include "menu_item_accessible.h"
+
 namespace platform {
 
 TMenuItem::TMenuItem(QAction* action)
@@ -12,6 +14,7 @@ TMenuItem::TMenuItem(QAction* action)
       radioItem_(action->property("RadioItem").toBool()),
       groupIndex_(action->property("GroupIndex").toInt()) {
   setObjectName(action->objectName());
+  InstallMenuItemAccessibility();
   // Qt toggles a checkable action before it reports the trigger; the item puts its own state
   // back so the handler sees the check marks as they were when the user clicked.
   connect(action_, &QAction::triggered, this, [this] {

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpacerItem>
 
 namespace platform {
 
@@ -30,12 +33,32 @@ void Prepare(QMessageBox& box, QMessageBox::Icon icon, const QString& caption,
                    [&box] { QApplication::clipboard()->setText(box.text()); });
 }
 
+// The window manager writes the caption in the title bar in a bold font of its own, beside an
+// icon and three buttons; Qt leaves room for it in a plain font and 50 pixels, so a short
+// message's box showed its caption cut in the middle. Called once the box has its buttons,
+// which lay it out anew.
+void WidenForCaption(QMessageBox& box) {
+  auto* grid = qobject_cast<QGridLayout*>(box.layout());
+  if (!grid) return;
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  // The window manager's font may be a little larger than ours; its icon and buttons are
+  // each about as wide as a line and a margin.
+  constexpr int kFramePieces = 4;
+  constexpr int kPieceMargin = 6;
+  const int caption = metrics.horizontalAdvance(box.windowTitle()) * 11 / 10;
+  const int width = caption + kFramePieces * (metrics.height() + kPieceMargin);
+  grid->addItem(new QSpacerItem(width, 0), grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 void ShowWithOk(QMessageBox::Icon icon, const QString& caption, const QString& text) {
   QMessageBox box;
   Prepare(box, icon, caption, text);
   QPushButton* ok = box.addButton("OK", QMessageBox::AcceptRole);
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
+  WidenForCaption(box);
   box.exec();
 }
 
@@ -56,6 +79,7 @@ TModalResult QtMessageBoxes::Confirm(const QString& text) {
   QPushButton* no = box.addButton("&Non", QMessageBox::NoRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
+  WidenForCaption(box);
   box.exec();
   return box.clickedButton() == yes ? TModalResult::mrYes : TModalResult::mrNo;
 }

@@ -26,12 +26,22 @@ void TTimer::SetInterval(int milliseconds) {
 
 TApplicationEvents::TApplicationEvents(QObject* owner)
     : QObject(owner), last_(QGuiApplication::applicationState()) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    focus_ = std::make_unique<InputFocusWatch>([this] { Activated(); });
+    return;
+  }
   connect(
       qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         const bool becameActive = state == Qt::ApplicationActive && last_ != Qt::ApplicationActive;
         last_ = state;
-        if (becameActive && OnActivate) OnActivate(this);
+        if (becameActive) Activated();
       });
+}
+
+TApplicationEvents::~TApplicationEvents() = default;
+
+void TApplicationEvents::Activated() {
+  if (OnActivate) OnActivate(this);
 }
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+#include "input_focus.h"
 
 namespace platform {
 
@@ -26,17 +29,21 @@ class TTimer : public QObject {
 };
 
 // Reports each time the application as a whole becomes active, not focus changes between its
-// own windows.
+// own windows. On X11 the X server's focus says so, elsewhere Qt's application state.
 class TApplicationEvents : public QObject {
   Q_OBJECT
 
  public:
   explicit TApplicationEvents(QObject* owner);
+  ~TApplicationEvents() override;
 
   std::function<void(QObject* sender)> OnActivate;
 
  private:
+  void Activated();
+
   Qt::ApplicationState last_;
+  std::unique_ptr<InputFocusWatch> focus_;
 };
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 // The form as its description declares it: components, menu, initial states and bindings.
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <iterator>
 
 #include "form_fixture.h"
 
@@ -128,6 +131,50 @@ TEST_F(DescriptionTest, SeparatorsArePlainLinesAndClientItemsRadioMarks) {
   }
   EXPECT_EQ(form_->Pleincran->Action()->actionGroup(), nullptr);
   EXPECT_TRUE(form_->Pleincran->Action()->isCheckable());
+}
+
+// What a screen reader hears of the Client menu: a radio group of the clients, a check item,
+// in French, with their states.
+TEST_F(DescriptionTest, TheClientMenuIsARadioGroupAndACheckItemForScreenReaders) {
+  registry_.Install({1, 2, 3, 4}, {1, 2, 3, 4});
+  Start();
+  form_->PleincranClick(form_->Pleincran);
+  QAccessibleInterface* menu =
+      QAccessible::queryAccessibleInterface(form_->Navigateur1->Action()->menu());
+  ASSERT_NE(menu, nullptr);
+  const struct {
+    const char* name;
+    QAccessible::Role role;
+    bool checked;
+    const char* description;
+  } expected[] = {
+      {"Cosmo Player", QAccessible::RadioButton, true, "1 sur 4"},
+      {"Cortona", QAccessible::RadioButton, false, "2 sur 4"},
+      {"Blaxxun", QAccessible::RadioButton, false, "3 sur 4"},
+      {"Pivoron", QAccessible::RadioButton, false, "4 sur 4"},
+      {"", QAccessible::Separator, false, ""},
+      {"Plein écran", QAccessible::CheckBox, true, ""},
+  };
+  ASSERT_EQ(menu->childCount(), static_cast<int>(std::size(expected)));
+  for (int i = 0; i < menu->childCount(); ++i) {
+    SCOPED_TRACE(i);
+    QAccessibleInterface* item = menu->child(i);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->role(), expected[i].role);
+    if (expected[i].role == QAccessible::Separator) continue;
+    EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(expected[i].name));
+    EXPECT_EQ(item->text(QAccessible::Description), QString::fromUtf8(expected[i].description));
+    EXPECT_TRUE(item->state().checkable);
+    EXPECT_EQ(item->state().checked, expected[i].checked);
+    EXPECT_EQ(item->parent(), menu);
+  }
+  // A screen reader's "toggle" chooses the client as a click does.
+  QAccessibleInterface* cortona = menu->child(1);
+  ASSERT_NE(cortona->actionInterface(), nullptr);
+  cortona->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  EXPECT_TRUE(form_->Cortona1->Checked());
+  EXPECT_TRUE(cortona->state().checked);
+  EXPECT_FALSE(menu->child(0)->state().checked);
 }
 
 TEST_F(DescriptionTest, TheWindowStartsAsDesigned) {

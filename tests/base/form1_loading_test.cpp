@@ -113,13 +113,18 @@ TEST_F(LoadingTest, ADroppedMissingNameIsHandedOverWithStampMinusOne) {
   EXPECT_EQ(form_->Caption(), "absent.wrl - Pelorane");
 }
 
-TEST_F(LoadingTest, ADroppedNameOf400CharactersIsCutTo299) {
+// A name is taken whole: cut to its first 299 characters, as a buffer of 300 once did, it
+// named another file, or none.
+TEST_F(LoadingTest, ADroppedLongNameIsTakenWhole) {
   StartWith({1});
-  const std::string name = "/" + std::string(399, 'm');
-  Drop({name});
+  for (const std::size_t length : {299, 300, 320, 4095}) {
+    SCOPED_TRACE(length);
+    const std::string name = "/" + std::string(length - 1, 'm');
+    Drop({name});
 
-  EXPECT_EQ(form_->WorldFileName, name.substr(0, 299));
-  EXPECT_EQ(Journal().last(), "put 1 " + QString::fromStdString(name.substr(0, 299)));
+    EXPECT_EQ(form_->WorldFileName, name);
+    EXPECT_EQ(Journal().last(), "put 1 " + QString::fromStdString(name));
+  }
 }
 
 TEST_F(LoadingTest, CortonaGetsTheFileUrlOfTheAbsoluteNameResolvedAtEachReload) {

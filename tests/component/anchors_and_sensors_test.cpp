@@ -4,22 +4,32 @@
 #include <gtest/gtest.h>
 
 #include <Inventor/SoDB.h>
+#include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFTime.h>
+#include <Inventor/fields/SoSFVec3f.h>
+#include <Inventor/nodes/SoNode.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "coin/coin_control.h"
 #include "coin/coin_dispids.h"
@@ -29,11 +39,16 @@
 namespace pelorane::coin::test {
 namespace {
 
-// Answers the question as the test says and keeps what would have gone to the desktop.
+// Answers the question as the test says and keeps what would have gone to the desktop. Like
+// the real question, it may turn the event loop while it is open.
 class ScriptedDesktop : public AnchorDesktop {
  public:
   bool confirmOpen(QWidget*, const QString& address) override {
     asked << address;
+    ++openNow;
+    deepest = std::max(deepest, openNow);
+    if (whileOpen) whileOpen();
+    --openNow;
     return answer;
   }
   bool open(const QUrl& address) override {
@@ -41,6 +56,9 @@ class ScriptedDesktop : public AnchorDesktop {
     return true;
   }
   bool answer = false;
+  std::function<void()> whileOpen;
+  int openNow = 0;  // questions open now
+  int deepest = 0;  // the most open at once
   QStringList asked;
   QList<QUrl> opened;
 };
@@ -206,6 +224,114 @@ TEST_P(EveryNavigationTest, APlaneSensorDraggedMovesItsGeometry) {
   EXPECT_EQ(camera(), before);
 }
 
+// A sensor on a red board, whose events a Script counts: (touchTime or trackPoint_changed,
+// isActive TRUE, isActive FALSE).
+QByteArray countingWorld(const char* sensor, const char* eventOut) {
+  return QByteArray(
+             "#VRML V2.0 utf8\n"
+             "Background { skyColor 0.1 0.1 0.1 }\n"
+             "Viewpoint { position 0 0 10 }\n"
+             "Group { children [\n"
+             "  DEF Sensor ") +
+         sensor +
+         " { }\n"
+         "  Shape {\n"
+         "    appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } "
+         "}\n"
+         "    geometry Box { size 4 4 0.2 }\n"
+         "  }\n"
+         "] }\n"
+         "DEF Counter Script {\n"
+         "  eventIn SFBool active\n"
+         "  eventIn SFTime happened\n"
+         "  eventIn SFVec3f moved\n"
+         "  eventOut SFVec3f counts\n"
+         "  field SFInt32 events 0\n"
+         "  field SFInt32 on 0\n"
+         "  field SFInt32 off 0\n"
+         "  url \"javascript:\n"
+         "    function show() { counts = new SFVec3f(events, on, off); }\n"
+         "    function happened(v, t) { events++; show(); }\n"
+         "    function moved(v, t) { events++; show(); }\n"
+         "    function active(v, t) { if (v) on++; else off++; show(); }\"\n"
+         "}\n"
+         "ROUTE Sensor." +
+         eventOut + " TO Counter." + (QByteArray(eventOut) == "touchTime" ? "happened" : "moved") +
+         "\n"
+         "ROUTE Sensor.isActive TO Counter.active\n";
+}
+
+// What the Script of countingWorld() counted.
+SbVec3f counts() {
+  SoNode* script = SoNode::getByName("Counter");
+  auto* counts = script ? static_cast<SoSFVec3f*>(script->getField("counts")) : nullptr;
+  return counts ? counts->getValue() : SbVec3f(-1, -1, -1);
+}
+
+// In every way of moving, one click sends touchTime once: a script that toggles a colour on it
+// would otherwise toggle it twice, and nothing would show.
+TEST_P(EveryNavigationTest, OneClickSendsTouchTimeOnce) {
+  put(write(QStringLiteral("compte.wrl"), countingWorld("TouchSensor", "touchTime").constData()));
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); }));
+  click(middle());
+  EXPECT_EQ(counts(), SbVec3f(1, 1, 1));
+}
+
+struct PointerCase {
+  const char* label;
+  const char* sensor;
+  const char* eventOut;
+  QPoint pressAt;    // from the middle of the board
+  QPoint releaseAt;  // from the middle of the board
+  int moves;         // with the button down
+  int events;        // of `eventOut`
+  int activations;   // isActive TRUE, and as many FALSE
+};
+
+class SensorEventsTest : public PointerControlTest,
+                         public ::testing::WithParamInterface<PointerCase> {
+ protected:
+  void SetUp() override { start(Navigation::Examiner); }
+};
+
+// A sensor tells of a click once: touchTime when the button comes up over its geometry, isActive
+// once each way; a drag sensor tracks the pointer only while it is active.
+TEST_P(SensorEventsTest, EachEventComesOnce) {
+  const PointerCase& c = GetParam();
+  put(write(QStringLiteral("compte.wrl"), countingWorld(c.sensor, c.eventOut).constData()));
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); })) << message().toStdString();
+  // The pointer passes over the board before the press, as a hand does.
+  for (const QPoint& at : {QPoint(10, 10), middle(), middle() + QPoint(5, 5)})
+    mouse(QEvent::MouseMove, at, Qt::NoButton);
+  const QPoint from = middle() + c.pressAt;
+  const QPoint to = middle() + c.releaseAt;
+  mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int step = 1; step <= c.moves; ++step)
+    mouse(QEvent::MouseMove, from + (to - from) * step / c.moves, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  // Then it goes away over the board and beyond.
+  for (const QPoint& at : {middle(), QPoint(10, 10)}) mouse(QEvent::MouseMove, at, Qt::NoButton);
+  settle();
+  const SbVec3f seen = counts();
+  EXPECT_EQ(seen[0], static_cast<float>(c.events));
+  EXPECT_EQ(seen[1], static_cast<float>(c.activations));
+  EXPECT_EQ(seen[2], static_cast<float>(c.activations));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SensorEventsTest,
+    ::testing::Values(
+        PointerCase{"AClick", "TouchSensor", "touchTime", {}, {}, 0, 1, 1},
+        PointerCase{"AClickThatMovesOnTheBoard", "TouchSensor", "touchTime", {}, {30, 20}, 8, 1, 1},
+        PointerCase{"ReleasedBesideTheBoard", "TouchSensor", "touchTime", {}, {200, 0}, 8, 0, 1},
+        PointerCase{"PressedBesideTheBoard", "TouchSensor", "touchTime", {-200, 0}, {}, 8, 0, 0},
+        // One trackPoint_changed for each move with the button down, none before or after.
+        PointerCase{"ADraggedPlane", "PlaneSensor", "trackPoint_changed", {}, {60, 0}, 8, 8, 1},
+        PointerCase{
+            "ADraggedCylinder", "CylinderSensor", "trackPoint_changed", {}, {60, 0}, 8, 8, 1},
+        PointerCase{"ADraggedSphere", "SphereSensor", "trackPoint_changed", {}, {60, 0}, 8, 8, 1}),
+    [](const auto& row) { return std::string(row.param.label); });
+
 // The clock that TimeSensors, and what they animate, follow moves at a screen's pace: at
 // Coin's own 12 ticks a second, animations move in visible steps.
 class WorldClockTest : public PointerControlTest {
@@ -213,20 +339,24 @@ class WorldClockTest : public PointerControlTest {
   void SetUp() override { start(Navigation::Examiner); }
 };
 
-TEST_F(WorldClockTest, TicksAtTheScreensPace) {
+// The setting, not the pace: a loaded machine draws fewer frames than it is asked for.
+TEST_F(WorldClockTest, IsSetToTickAtTheScreensPaceAndMoves) {
   put(copy("touch.wrl"));
+  EXPECT_DOUBLE_EQ(SoDB::getRealTimeInterval().getValue(), 1.0 / 60);
   const auto* realTime = static_cast<const SoSFTime*>(SoDB::getGlobalField("realTime"));
   ASSERT_NE(realTime, nullptr);
+  // It moves by itself, forward, tick after tick.
   int ticks = 0;
   SbTime last = realTime->getValue();
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < 1000) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (realTime->getValue() != last) ++ticks;
-    last = realTime->getValue();
-  }
-  EXPECT_GT(ticks, 30);
+  waitFor(
+      [&] {
+        if (realTime->getValue() > last) ++ticks;
+        EXPECT_GE(realTime->getValue(), last);
+        last = realTime->getValue();
+        return ticks >= 3;
+      },
+      30000);
+  EXPECT_GE(ticks, 3);
 }
 
 TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
@@ -236,6 +366,120 @@ TEST_P(EveryNavigationTest, APressBesideTheSensorsMovesTheView) {
   drag(corner, corner + QPoint(60, 40));
   waitFor([&] { return camera() != before; });
   EXPECT_NE(camera(), before);
+}
+
+// Escape puts Coin's viewers in their pick mode, where a drag no longer moves the view.
+TEST_P(EveryNavigationTest, EscapeLeavesTheViewMoving) {
+  put(copy("plane.wrl"));
+  for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent escape(type, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(gl(), &escape);
+  }
+  settle();
+  const QString before = camera();
+  const QPoint corner(20, 20);
+  drag(corner, corner + QPoint(60, 40));
+  waitFor([&] { return camera() != before; });
+  EXPECT_NE(camera(), before);
+}
+
+// What a screen reader hears of the view and the widgets around it, and what the eye reads on
+// them: French words, for every part one can reach.
+TEST_P(EveryNavigationTest, TheViewAndItsWidgetsHaveFrenchNames) {
+  put(copy("plane.wrl"));
+  auto spoken = [](QWidget* widget) {
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(widget);
+    return reader ? reader->text(QAccessible::Name) : QString();
+  };
+  EXPECT_EQ(spoken(gl()), QStringLiteral("Vue 3D du monde"));
+  const QStringList english = {QStringLiteral("RotX"),   QStringLiteral("RotY"),
+                               QStringLiteral("Dolly"),  QStringLiteral("Tilt"),
+                               QStringLiteral("Rotate"), QStringLiteral("transX"),
+                               QStringLiteral("transY")};
+  int parts = 0;
+  for (QWidget* widget : control_->widget()->findChildren<QWidget*>()) {
+    if (!widget->isVisible()) continue;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      EXPECT_FALSE(english.contains(label->text())) << label->text().toStdString();
+    } else if (qobject_cast<QPushButton*>(widget) || widget->inherits("SoQtThumbWheel")) {
+      ++parts;
+      EXPECT_FALSE(spoken(widget).isEmpty())
+          << widget->metaObject()->className() << " at " << widget->y();
+      EXPECT_EQ(widget->toolTip(), spoken(widget));
+    }
+  }
+  // Buttons and wheels around the view, but for the view without decorations.
+  EXPECT_EQ(parts > 0, GetParam() != Navigation::Bare) << parts;
+}
+
+// How wide the icon of `button` is drawn, in the screen's pixels: the columns where the button
+// drawn with it differs from the button drawn without it.
+int paintedIconWidth(QPushButton& button) {
+  const QImage with = button.grab().toImage();
+  const QIcon icon = button.icon();
+  button.setIcon(QIcon());
+  const QImage without = button.grab().toImage();
+  button.setIcon(icon);
+  int first = with.width();
+  int last = -1;
+  for (int y = 0; y < std::min(with.height(), without.height()); ++y) {
+    for (int x = 0; x < std::min(with.width(), without.width()); ++x) {
+      if (with.pixel(x, y) == without.pixel(x, y)) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return last - first + 1;
+}
+
+// On a dense screen the viewers' bars, wheels and buttons stay in the control, around the view,
+// and their icons grow with them.
+TEST_P(EveryNavigationTest, TheDecorationsStayAroundTheView) {
+  put(copy("plane.wrl"));
+  QWidget* control = control_->widget();
+  const QRect inside = control->rect();
+  const QRect view(gl()->mapTo(control, QPoint()), gl()->size());
+  EXPECT_TRUE(inside.contains(view)) << control->width() << "x" << control->height();
+  int parts = 0;
+  for (QWidget* widget : control->findChildren<QWidget*>()) {
+    const bool part = qobject_cast<QPushButton*>(widget) || widget->inherits("SoQtThumbWheel");
+    if (!part || !widget->isVisible()) continue;
+    ++parts;
+    const QRect at(widget->mapTo(control, QPoint()), widget->size());
+    SCOPED_TRACE(widget->toolTip().toStdString());
+    EXPECT_TRUE(inside.contains(at))
+        << at.x() << "," << at.y() << " " << at.width() << "x" << at.height();
+    EXPECT_FALSE(view.intersects(at));
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      const int painted = paintedIconWidth(*button);
+      EXPECT_GE(painted, qRound(button->iconSize().width() * 0.75 * button->devicePixelRatioF()))
+          << painted << " pixels at " << button->devicePixelRatioF();
+    }
+  }
+  EXPECT_EQ(parts > 0, GetParam() != Navigation::Bare);
+}
+
+// A long file name in the message over the view wraps: it neither widens the window, which
+// drew black beyond the screen, nor runs out of the band.
+TEST_P(EveryNavigationTest, ALongNameInTheMessageWraps) {
+  put(copy("plane.wrl"));
+  const int width = window_->width();
+  const QString name = QString(240, QLatin1Char('m')) + QStringLiteral(".wrl");
+  put(dir_.filePath(name));
+  ASSERT_TRUE(message().contains(name)) << message().toStdString();
+  settle();
+  EXPECT_EQ(window_->width(), width);
+  QWidget* control = control_->widget();
+  EXPECT_LE(control->width(), width);
+  QLabel* band = nullptr;
+  for (QLabel* label : control->findChildren<QLabel*>()) {
+    if (label->isVisible() && label->text() == message()) band = label;
+  }
+  ASSERT_NE(band, nullptr);
+  EXPECT_LE(band->geometry().right(), control->rect().right());
+  // The name takes several lines, and the view keeps the control's width below them.
+  EXPECT_GE(band->height(), 3 * band->fontMetrics().height());
+  EXPECT_GT(gl()->width(), control->width() / 2);
 }
 
 TEST_P(EveryNavigationTest, AClickOnAnAnchorLoadsItsWorld) {
@@ -359,10 +603,85 @@ TEST_F(FollowTest, ThePointerOverAnAnchorShowsTheHandAndItsDescription) {
   EXPECT_EQ(control_->property(kDispidLinkText).toString(), QString());
 }
 
+// A world whose clock asks for a web page at each of its ticks, and counts its asks.
+const char* const kAskingWorld =
+    "#VRML V2.0 utf8\n"
+    "Viewpoint { position 0 0 10 }\n"
+    "Shape { appearance Appearance { material Material { emissiveColor 1 0 0 } }\n"
+    "        geometry Box { size 4 4 0.2 } }\n"
+    "DEF Clock TimeSensor { loop TRUE }\n"
+    "DEF Asker Script {\n"
+    "  eventIn SFTime tick\n  eventOut SFInt32 asks\n  field SFInt32 count 0\n"
+    "  url \"javascript: function tick(t) { count = count + 1; asks = count;\n"
+    "    Browser.loadURL(new MFString('http://example.org/plan.html'), new MFString()); }\"\n"
+    "}\n"
+    "ROUTE Clock.time TO Asker.tick\n";
+
+class AskingWorldTest : public PointerControlTest {
+ protected:
+  void SetUp() override { start(Navigation::Examiner); }
+
+  static int asks() {
+    SoNode* asker = SoNode::getByName("Asker");
+    return asker ? static_cast<SoSFInt32*>(asker->getField("asks"))->getValue() : 0;
+  }
+
+  // Until the world has asked `more` times again, or a generous while has gone by.
+  static void waitForAsks(int more) {
+    const int from = asks();
+    waitFor([&] { return asks() >= from + more; }, 30000);
+    EXPECT_GE(asks(), from + more) << "the world's clock stopped";
+  }
+};
+
+TEST_F(AskingWorldTest, OneQuestionAtATimeAndNoneAgainUntilTheUserActs) {
+  // While the question is open, the world asks again and again: none of it is asked.
+  desktop_->whileOpen = [] { waitForAsks(5); };
+  put(write(QStringLiteral("asking.wrl"), kAskingWorld));
+  waitFor([this] { return !desktop_->asked.isEmpty(); }, 30000);
+  ASSERT_EQ(desktop_->asked.size(), 1);
+  desktop_->whileOpen = nullptr;
+  // Answered, the world keeps asking: it is not asked about again.
+  waitForAsks(10);
+  EXPECT_EQ(desktop_->asked.size(), 1);
+  EXPECT_EQ(desktop_->deepest, 1);
+  EXPECT_TRUE(message().contains(QStringLiteral("ignoré jusqu'au prochain clic dans la vue")))
+      << message().toStdString();
+  EXPECT_TRUE(desktop_->opened.isEmpty());
+
+  // A press in the view is the user acting: the world may ask once more.
+  click(QPoint(10, 10));
+  waitFor([this] { return desktop_->asked.size() == 2; }, 30000);
+  waitForAsks(10);
+  EXPECT_EQ(desktop_->asked.size(), 2);
+  // So is the host putting the world again.
+  put(control_->property(kDispidSource).toString());
+  waitFor([this] { return desktop_->asked.size() == 3; }, 30000);
+  waitForAsks(10);
+  EXPECT_EQ(desktop_->asked.size(), 3);
+  EXPECT_EQ(desktop_->deepest, 1);
+}
+
+// A click on an Anchor is the user's own: asked each time, whatever the world asked before.
+TEST_F(AskingWorldTest, AnAnchorClickedIsAskedAboutEachTime) {
+  put(copy("outside_link.wrl"));
+  click(middle());
+  click(middle());
+  waitFor([this] { return desktop_->asked.size() == 2; }, 30000);
+  EXPECT_EQ(desktop_->asked.size(), 2);
+}
+
 }  // namespace
 }  // namespace pelorane::coin::test
 
 int main(int argc, char** argv) {
+  // "--scale=2": as on a screen of twice the density, or with QT_SCALE_FACTOR=2.
+  const std::string scalePrefix = "--scale=";
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument.rfind(scalePrefix, 0) == 0)
+      qputenv("QT_SCALE_FACTOR", QByteArray::fromStdString(argument.substr(scalePrefix.size())));
+  }
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

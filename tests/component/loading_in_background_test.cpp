@@ -64,20 +64,27 @@ TEST_F(BackgroundLoadingTest, TheLastPutWins) {
 TEST_F(BackgroundLoadingTest, ALongLoadShowsHowFarItHasGone) {
   const QString large = writeWorld(QStringLiteral("large.wrl"), largeWorld(32));
   control_.reset(create(kBlaxxun));
+  putAtOnce(control_.get(), large);
+  // Started once the put is over, so that it never runs ahead of the control's own clock.
   QElapsedTimer clock;
   clock.start();
-  putAtOnce(control_.get(), large);
   QStringList seen;
   while (loading(control_.get())) {
+    // Past the quiet period and one figure's interval, the figure is due at this turn; if the
+    // load is still under way after it, the turn has shown it. Nothing is required of a load
+    // the machine ends sooner.
+    const bool due = clock.elapsed() > 500;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
-    if (!message(control_.get()).isEmpty()) seen << message(control_.get());
+    const QString now = message(control_.get());
+    if (!now.isEmpty()) seen << now;
+    if (due && loading(control_.get())) {
+      EXPECT_FALSE(now.isEmpty()) << "no figure at a turn where one was due";
+    }
   }
-  // Only a load that outlasts the quiet period and two figures can be required to show one.
-  if (clock.elapsed() > 800) {
-    ASSERT_FALSE(seen.isEmpty());
-    EXPECT_TRUE(seen.front().startsWith(QStringLiteral("Chargement de « large.wrl » : ")))
-        << qPrintable(seen.front());
-    EXPECT_TRUE(seen.front().endsWith(QStringLiteral(" %"))) << qPrintable(seen.front());
+  for (const QString& figure : std::as_const(seen)) {
+    EXPECT_TRUE(figure.startsWith(QStringLiteral("Chargement de « large.wrl » : ")))
+        << qPrintable(figure);
+    EXPECT_TRUE(figure.endsWith(QStringLiteral(" %"))) << qPrintable(figure);
   }
   EXPECT_EQ(message(control_.get()), QString());
   EXPECT_EQ(shapes(control_.get()), 1);

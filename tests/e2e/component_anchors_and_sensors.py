@@ -25,6 +25,23 @@ printf '%s\\n' "$*" >> "$(dirname "$0")/opened.txt"
 """
 
 
+# A world whose clock asks for a web page at each of its ticks, sixty times a second.
+ASKING_WORLD = """#VRML V2.0 utf8
+Viewpoint { position 0 0 10 }
+Shape {
+  appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } }
+  geometry Box { size 4 4 0.2 }
+}
+DEF Clock TimeSensor { loop TRUE }
+DEF Asker Script {
+  eventIn SFTime tick
+  url "javascript: function tick(t) {
+    Browser.loadURL(new MFString('http://example.org/plan.html'), new MFString()); }"
+}
+ROUTE Clock.time TO Asker.tick
+"""
+
+
 def share(shot, colour):
     return sum(1 for p in shot if COLOURS[colour](*p)) / len(shot)
 
@@ -154,6 +171,28 @@ class AnchorsAndSensorsTest(unittest.TestCase):
             wait_for(opened.exists, "the address handed to the desktop")
             self.assertEqual(opened.read_text().split(), ["http://example.org/plan.html"])
             self.finish(desk, viewer)
+
+    def test_a_world_that_keeps_asking_for_an_address_gets_one_question(self):
+        with Desktop() as desk:
+            (desk.folder("worlds") / "demande.wrl").write_text(ASKING_WORLD)
+            viewer, main, opened = self.start(desk, "demande.wrl")
+            box = viewer.dialog("Lien hors du monde")
+            self.assertIn("« http://example.org/plan.html »", desk.box_text(box))
+            time.sleep(2)  # the world asks a hundred times more meanwhile
+            self.assertEqual(len(viewer.dialogs()), 1)
+            desk.key("alt+n", window=box)
+            wait_for(lambda: not viewer.dialogs(), "the question to close")
+            # It keeps asking: it is not asked about again, and the band says so.
+            self.shot(desk, main, "band", lambda s: s.count(MESSAGE_COLOUR) > 50)
+            time.sleep(2)
+            self.assertEqual(viewer.dialogs(), [])
+            self.assertFalse(opened.exists(), "nothing is opened on a no")
+            # The window answers: a menu opens its box, Quitter ends it.
+            desk.key("Return", window=viewer.about())
+            wait_for(lambda: not viewer.dialogs(), "the about box to close")
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+            self.assertIsNone(viewer.sanitizer_report())
 
 
 if __name__ == "__main__":

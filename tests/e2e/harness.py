@@ -34,7 +34,7 @@ created() and destroyed() give the journal's events of a client's control.
 Desktop: folder(), world(), register(), write_ini(), read_ini(), protect_bin(), user_ini_path(),
 start(), other_window(), and from x11.py windows(), title(), window_types(), prop(), net_state(),
 frame_extents(), geometry(), screen_size(), key(), type(), activate(), active_window(),
-clipboard(), box_text(), screenshot(), drop(), wait_for(), describe(); display.py starts and
+clipboard(), box_text(), title_glyphs(), screenshot(), drop(), wait_for(), describe(); display.py starts and
 stops the display itself.
 Viewer: main_window(), dialog(), dialogs(), journal(), wait_journal(), wait_exit(), running(),
 and the menu commands quit(), choose_client(), toggle_full_screen(), about().
@@ -342,9 +342,11 @@ class Desktop(X11Display):
         self.viewers.append(viewer)
         return viewer
 
-    def other_window(self, title="autre programme"):
-        """Shows a window of another program (xmessage) and returns its id."""
-        self._processes.append(self._spawn("xmessage", ["xmessage", "-title", title, title],
+    def other_window(self, title="autre programme", text=None):
+        """Shows a window of another program (xmessage) saying `text` (its title when None)
+        and returns its id."""
+        self._processes.append(self._spawn("xmessage", ["xmessage", "-title", title, text or title],
                                            env=self.env))
-        return wait_for(lambda: self._search("--onlyvisible", "--name", f"^{title}$"),
+        return wait_for(lambda: [w for w in self._search("--onlyvisible", "--classname", "^xmessage$")
+                                 if self.title(w) == title],
                         "the other program's window")[0]

@@ -54,6 +54,25 @@ class MainWindowTest(unittest.TestCase):
                           details=desk.clipboard)
             desk.key("Escape", window=dialog)
 
+    def test_a_full_name_typed_at_once_is_opened_by_return(self):
+        # Typed without a pause as the dialog comes, through folders the list shows and others
+        # that begin alike, as a user who knows where the world is.
+        with Desktop() as desk:
+            desk.register("cosmo")
+            for name in ("home", "hommes", "homme"):
+                desk.folder("racine", name, "moi", "mondes")
+            world = desk.world("village.wrl", folder="racine/home/moi/mondes")
+            desk.world("village2.wrl", folder="racine/home/moi/mondes")
+            viewer = desk.start(cwd=desk.folder("racine"))
+            main = viewer.main_window()
+            for attempt in range(1, 4):
+                desk.key("ctrl+o", window=main)
+                desk.activate(viewer.dialog("Fichier VRML"))
+                desk.type(str(world), delay=1)
+                desk.key("Return")
+                self.assertEqual(viewer.wait_journal(attempt + 1)[-1], ("put", f"1 {world}"))
+                desk.wait_for(lambda: not viewer.dialogs(), "the dialog to close")
+
     def _open_through_dialog(self, desk, viewer, main, world):
         """Types the full name of `world` in the Open dialog: the first load of a world."""
         desk.key("ctrl+o", window=main)
@@ -137,6 +156,47 @@ class MainWindowTest(unittest.TestCase):
                 self.assertTrue(desk.drop(main, second))
                 self.assertEqual(viewer.wait_journal(3)[2:], [("put", f"1 {second}")])
                 desk.wait_for(lambda: desk.title(main) == "jardin.wrl - Pelorane", "retitled")
+
+            with self.subTest("a name of 320 characters is taken whole"):
+                folder = desk.folder("mondes")
+                # Each part of a name holds at most 255 bytes: two folders make the length.
+                first_part = "a" * 150
+                rest = 320 - len(str(folder)) - len(first_part) - len("/.wrl") - 1
+                deep = desk.world("b" * rest + ".wrl", folder=f"mondes/{first_part}")
+                self.assertEqual(len(str(deep)), 320)
+                self.assertTrue(desk.drop(main, deep))
+                self.assertEqual(viewer.wait_journal(4)[3:], [("put", f"1 {deep}")])
+                desk.wait_for(lambda: desk.title(main) == f"{deep.name} - Pelorane", "retitled")
+
+    def test_a_message_box_shows_its_caption_whole(self):
+        with Desktop() as desk:
+            desk.register("cosmo")
+            world = desk.world("maison.wrl")
+            viewer = desk.start(world)
+            main = viewer.main_window()
+            desk.wait_for(lambda: desk.title(main) == "maison.wrl - Pelorane", "the title")
+            # The same caption on a window wide enough for it, read while it is active, as the
+            # box will be.
+            wide = desk.other_window("maison.wrl - Pelorane", "x" * 100)
+            desk.activate(wide)
+            whole = self._steady_glyphs(desk, wide)
+            self.assertTrue(desk.drop(main, world, world))
+            box = viewer.dialog("maison.wrl - Pelorane")
+            desk.activate(box)
+            shown = self._steady_glyphs(desk, box)
+            self.assertEqual(shown, whole, "\n".join(["the box's caption is cut:", *shown]))
+            desk.key("Return", window=box)
+
+    @staticmethod
+    def _steady_glyphs(desk, window):
+        """The caption's glyphs once two readings agree: the frame is drawn by then."""
+        readings = [None]
+
+        def steady():
+            readings.append(desk.title_glyphs(window))
+            return readings[-1] and readings[-1] == readings[-2] and readings[-1]
+
+        return desk.wait_for(steady, f"the caption of window {window} drawn")
 
     def test_about_message(self):
         with Desktop() as desk:

@@ -12,6 +12,13 @@ MAXIMISED = {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"}
 DESIGNED_SIZE = (544, 375)
 
 
+def outer_size(desk, window):
+    """The width and height of `window` with the window manager's frame."""
+    _, _, width, height = desk.geometry(window)
+    left, right, top, bottom = desk.frame_extents(window)
+    return (left + width + right, top + height + bottom)
+
+
 class StartupTest(unittest.TestCase):
     def test_client_chosen_at_start(self):
         # (installed clients, VRML.INI beside the binary, second argument, client created)
@@ -131,8 +138,11 @@ class StartupTest(unittest.TestCase):
             desk.key("Return", window=viewer.dialog("Pelorane"))
             main = viewer.main_window()
             doubled = (2 * DESIGNED_SIZE[0], 2 * DESIGNED_SIZE[1])
-            desk.wait_for(lambda: desk.geometry(main)[2:] == doubled,
-                          "the window at twice its designed size",
+            # The window's own size is in whole pixels of 96 dpi: a frame of an odd width leaves
+            # one pixel over.
+            desk.wait_for(lambda: all(abs(o - d) <= 1
+                                      for o, d in zip(outer_size(desk, main), doubled)),
+                          "the window and its frame at twice the designed size",
                           details=lambda: desk.describe(main))
 
     def test_no_client_installed(self):
@@ -201,7 +211,10 @@ class StartupTest(unittest.TestCase):
         # time, since only the absence of a change is to be seen.
         time.sleep(1.0)
         self.assertFalse(MAXIMISED & desk.net_state(main))
-        self.assertEqual(desk.geometry(main)[2:], DESIGNED_SIZE)
+        # The designed size is what the user sees: the window with its frame.
+        desk.wait_for(lambda: outer_size(desk, main) == DESIGNED_SIZE,
+                      f"the window and its frame at {DESIGNED_SIZE}",
+                      details=lambda: desk.describe(main))
         # Centred as the user sees it: the window with its frame.
         screen_centre = (desk.screen_size()[0] / 2, desk.screen_size()[1] / 2)
 

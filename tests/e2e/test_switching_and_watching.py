@@ -105,6 +105,22 @@ class WatchingTest(unittest.TestCase):
         self.assert_no_question()
         self.assertEqual(len(self.viewer.journal()), 3)
 
+    def test_a_change_after_the_two_files_message_is_asked_about(self):
+        # Files are dropped from another program, which stays active under the message box and
+        # becomes active again when the box closes.
+        self.desk.activate(self.other)
+        self.assertTrue(self.desk.drop(self.main, self.world, self.world))
+        box = self.viewer.dialog("maison.wrl - Pelorane")
+        self.assertEqual(self.desk.box_text(box), ["Un seul fichier à la fois"])
+        self.desk.key("Return", window=box)
+        self.desk.wait_for(lambda: not self.viewer.dialogs(), "the message to close")
+        self.leave()
+        self.touch_world()
+        self.come_back()
+        self.desk.key("Escape", window=self.question())
+        self.desk.wait_for(lambda: not self.viewer.dialogs(), "the question to close")
+        self.assertEqual(len(self.viewer.journal()), 2)
+
     def test_the_open_question_is_not_asked_twice(self):
         self.leave()
         self.touch_world()

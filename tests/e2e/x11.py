@@ -91,8 +91,9 @@ class X11Display(Display):
             self.activate(window)
         self._run("xdotool", "key", "--clearmodifiers", "--delay", "60", *keys, check=True)
 
-    def type(self, text):
-        self._run("xdotool", "type", "--delay", "20", text, check=True)
+    def type(self, text, delay=20):
+        """Types `text` into the focused window, `delay` milliseconds between keys."""
+        self._run("xdotool", "type", "--delay", str(delay), text, check=True)
 
     def clipboard(self):
         """The text of the clipboard, or None when nobody offers one."""
@@ -111,6 +112,32 @@ class X11Display(Display):
         text = wait_for(lambda: (copied := self.clipboard()) not in (None, sentinel) and copied,
                         "the message box's text on the clipboard")
         return [line for line in text.splitlines() if line.strip()]
+
+    def title_glyphs(self, window):
+        """The caption as the window manager drew it in the title bar of `window`: the light
+        pixels between the icon and the buttons, as rows of '#' and '.'. Two windows
+        showing the same caption whole give the same glyphs; a caption cut short gives fewer."""
+        x, y, width, _ = self.geometry(window)
+        left, right, top, _ = self.frame_extents(window)
+        framed = left + width + right
+        raw = subprocess.run(["import", "-window", "root", "-crop",
+                              f"{framed}x{top}+{x - left}+{y - top}", "-depth", "8", "rgb:-"],
+                             env=self.env, capture_output=True, timeout=TIMEOUT,
+                             check=True).stdout
+
+        def light(row, column):
+            start = (row * framed + column) * 3
+            return min(raw[start:start + 3]) > 200
+
+        # The icon takes about the title bar's height at the left, the three buttons about
+        # three times that at the right.
+        columns = [c for c in range(2 * top, framed - 4 * top)
+                   if any(light(row, c) for row in range(top))]
+        if not columns:
+            return []
+        rows = ["".join("#" if light(row, c) else "." for c in range(columns[0], columns[-1] + 1))
+                for row in range(top)]
+        return [row for row in rows if "#" in row]
 
     def screenshot(self, window, target):
         self._run("import", "-window", str(window), str(target), check=True)

@@ -1,16 +1,22 @@
 #include "platform/open_dialog.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -192,6 +198,11 @@ class QtFileDialogTest : public testing::Test {
     return names.join(' ').toStdString();
   }
 
+  // The row of the dialog's views that shows `file`, a row of its file model.
+  static QModelIndex Shown(QFileDialog& dialog, const QModelIndex& file) {
+    return dialog.proxyModel() ? dialog.proxyModel()->mapFromSource(file) : file;
+  }
+
   // The list of the filter's entries.
   static QComboBox* Types(QFileDialog& dialog) {
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -264,6 +275,75 @@ TEST_F(QtFileDialogTest, CancellingReturnsFalseAndKeepsTheSettings) {
   EXPECT_FALSE(accepted);
   EXPECT_EQ(dialog_.FileName, dir_.filePath(QStringLiteral("*.wrl")));
   EXPECT_EQ(dialog_.FilterIndex, 1);
+}
+
+// Qt's list follows the typed name only while the name field has the focus: a name typed fast
+// can leave the list on a folder the name passed through (the one shown, here) before the file
+// it ends on. Qt then takes the folder first: it greys "Ouvrir" and enters the folder on Return.
+TEST_F(QtFileDialogTest, AnExistingFileTypedIsOpenedWhateverTheListSelects) {
+  ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("home/moi/mondes")));
+  const QString world = dir_.filePath(QStringLiteral("home/moi/mondes/village.wrl"));
+  QFile file(world);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  bool openEnabled = false;
+  const bool accepted = Run({[&](QFileDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(edit && list && model);
+    // The user types in the name field.
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    edit->setText(world);
+    QItemSelectionModel* selection = list->selectionModel();
+    const auto rows = QItemSelectionModel::Select | QItemSelectionModel::Rows;
+    selection->clearSelection();
+    selection->select(Shown(dialog, model->index(dialog.directory().absolutePath())), rows);
+    selection->select(Shown(dialog, model->index(world)), rows);
+    ASSERT_EQ(selection->selectedRows().size(), 2);
+    Pump(50);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(edit, &enter);
+  }});
+  EXPECT_TRUE(openEnabled);
+  ASSERT_TRUE(accepted);
+  EXPECT_EQ(dialog_.FileName, world);
+}
+
+// The sizes and dates come from the system's locale data, not from Qt's French catalogue: under
+// another language they read "423 bytes" and "16 Dec 2024".
+TEST_F(QtFileDialogTest, TheFileListSaysSizesAndDatesInFrench) {
+  const QString world = dir_.filePath(QStringLiteral("monde.wrl"));
+  {
+    QFile file(world);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(423, 'x'));
+  }
+  const QDateTime written = QFileInfo(world).lastModified();
+  QString size;
+  QString date;
+  QString folderSize = QStringLiteral("<none>");
+  Run({[&](QFileDialog& dialog) {
+    Listed(dialog);
+    auto* details = dialog.findChild<QAbstractItemView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_TRUE(details && model);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("dossier")));
+    Pump(300);
+    const QModelIndex row = Shown(dialog, model->index(world));
+    size = details->model()->index(row.row(), 1, row.parent()).data().toString();
+    date = details->model()->index(row.row(), 3, row.parent()).data().toString();
+    const QModelIndex folder =
+        Shown(dialog, model->index(dir_.filePath(QStringLiteral("dossier"))));
+    folderSize = details->model()->index(folder.row(), 1, folder.parent()).data().toString();
+    dialog.reject();
+  }});
+  EXPECT_EQ(size, QStringLiteral("423 octets"));
+  EXPECT_EQ(date, QLocale(QLocale::French).toString(written, QLocale::ShortFormat));
+  EXPECT_EQ(folderSize, QString());
 }
 
 // As in the system's own Open dialog, a typed pattern only filters the list; otherwise its

@@ -4,5 +4,8 @@
 #include <unistd.h>
 
 extern "C" EGLBoolean eglInitialize(EGLDisplay, EGLint*, EGLint*) {
+  // Said on the error output, so that the tests see the stall came before the bound.
+  static const char kStalled[] = "stalled-egl: eglInitialize never returns\n";
+  [[maybe_unused]] const auto written = write(STDERR_FILENO, kStalled, sizeof kStalled - 1);
   for (;;) pause();
 }

@@ -8,7 +8,6 @@ import shutil
 import struct
 import subprocess
 import tempfile
-import time
 import unittest
 import zlib
 
@@ -230,12 +229,14 @@ Separator {
         env["ASAN_OPTIONS"] = ":".join(filter(None, (os.environ.get("ASAN_OPTIONS"),
                                                      "verify_asan_link_order=0")))
         out = self.dir / "out.png"
-        begin = time.monotonic()
+        # 120 s only says that it ends at all; the order says the bound ended a stalled draw.
         done = subprocess.run([THUMBNAILER, SAMPLES / "maison.wrl", out], env=env,
                               capture_output=True, timeout=120, check=False)
-        self.assertEqual(done.returncode, 1, done.stderr.decode())
-        self.assertIn("temps dépassé", done.stderr.decode())
-        self.assertGreaterEqual(time.monotonic() - begin, 9)
+        errors = done.stderr.decode()
+        self.assertEqual(done.returncode, 1, errors)
+        self.assertIn("stalled-egl: eglInitialize never returns", errors)
+        self.assertIn("temps dépassé", errors)
+        self.assertLess(errors.index("stalled-egl"), errors.index("temps dépassé"), errors)
         self.assertFalse(out.exists())
 
     def test_a_pipe_in_place_of_a_world_ends_without_a_file(self):

@@ -7,7 +7,8 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
+
+#include "system_error.h"
 
 namespace pelorane::coin {
 namespace {
@@ -51,9 +52,8 @@ class Descriptor {
 };
 
 QString openError(int error) {
-  if (error == ENOENT || error == ENOTDIR) return QStringLiteral("fichier introuvable");
-  return QStringLiteral("lecture impossible (%1)")
-      .arg(QString::fromLocal8Bit(std::strerror(error)));
+  if (error == ENOENT || error == ENOTDIR) return systemErrorText(error);
+  return QStringLiteral("lecture impossible (%1)").arg(systemErrorText(error));
 }
 
 }  // namespace

@@ -44,7 +44,15 @@ QString resolveUrl(const QString& url, const QString& namingFile) {
   } else if (name.contains(QLatin1String("://"))) {
     return {};
   }
-  return QDir::cleanPath(QDir(QFileInfo(namingFile).absolutePath()).absoluteFilePath(name));
+  if (name.startsWith(QLatin1Char('/'))) return QDir::cleanPath(name);
+  // Joined as text: Qt's file classes take a name starting with ':' for one of the program's
+  // own resources, which open() would then read from the current folder.
+  const int slash = namingFile.lastIndexOf(QLatin1Char('/'));
+  QString folder = slash < 0 ? QString() : namingFile.left(slash);
+  // A naming file given by a relative name is in the current folder.
+  if (slash != 0 && !folder.startsWith(QLatin1Char('/')))
+    folder = QDir::currentPath() + QLatin1Char('/') + folder;
+  return QDir::cleanPath(folder + QLatin1Char('/') + name);
 }
 
 bool WorldFiles::stopped() const { return progress_ && progress_->stopRequested(); }

@@ -5,6 +5,7 @@
 
 #include <QJSEngine>
 #include <QUrl>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,13 @@ void ScriptBrowser::print(const QString& text) const { qInfo("%s", qUtf8Printabl
 
 QJSValue ScriptBrowser::createVrmlFromString(const QString& text) {
   QString problem;
-  QJSValue nodes = world_.createVrmlFromString(text, &problem);
+  QJSValue nodes;
+  // Called by the engine, which no C++ exception may cross.
+  try {
+    nodes = world_.createVrmlFromString(text, &problem);
+  } catch (const std::bad_alloc&) {
+    problem = QStringLiteral("createVrmlFromString : mémoire refusée");
+  }
   if (!problem.isEmpty()) world_.engine().throwError(problem);
   return nodes;
 }

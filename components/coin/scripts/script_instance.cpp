@@ -8,6 +8,7 @@
 #include <QJSEngine>
 #include <QRegularExpression>
 
+#include "script_prelude.h"
 #include "script_source.h"
 #include "script_values.h"
 #include "script_world.h"
@@ -48,6 +49,23 @@ QString wrapped(const QString& code, const QStringList& functions) {
          QStringLiteral("\n; return { %1 }; })(); } })").arg(table);
 }
 
+// The line of the script's own code where `error` was thrown: the first frame of its stack
+// that is not the prelude's ("name@file:label:line" each), or the line the engine gave.
+int scriptLine(const QJSValue& error) {
+  const QStringList frames =
+      error.property(QStringLiteral("stack")).toString().split(QLatin1Char('\n'));
+  for (const QString& frame : frames) {
+    const int at = frame.indexOf(QLatin1Char('@'));
+    const int colon = frame.lastIndexOf(QLatin1Char(':'));
+    if (at < 0 || colon <= at) continue;
+    if (frame.mid(at + 1, colon - at - 1).endsWith(QLatin1String(kPreludeLabel))) continue;
+    bool number = false;
+    const int line = frame.mid(colon + 1).toInt(&number);
+    if (number) return line;
+  }
+  return error.property(QStringLiteral("lineNumber")).toInt();
+}
+
 }  // namespace
 
 ScriptInstance::ScriptInstance(SoVRMLScript* node, ScriptWorld& world, QString namingFile)
@@ -82,6 +100,16 @@ QString ScriptInstance::shownName() const {
 }
 
 void ScriptInstance::evaluate() {
+  // Called by Coin, which no exception may cross.
+  try {
+    run();
+  } catch (const std::exception&) {
+    world_.breakDown(QStringLiteral("%1 : mémoire refusée (tous les scripts du monde arrêtés)")
+                         .arg(shownName()));
+  }
+}
+
+void ScriptInstance::run() {
   if (state_ == State::Waiting) start();
   // Events the script's own eventOuts cause reach it again; a loop of them ends here.
   constexpr int kMaxRounds = 16;
@@ -93,7 +121,10 @@ void ScriptInstance::evaluate() {
       if (state_ != State::Running) return;
       const QString name = QString::fromLatin1(event.name.getString());
       if (!functions_.property(name).isCallable()) continue;
-      call(event.name.getString(), {world_.values().toScript(*event.value), event.time});
+      QJSValue value;
+      if (ended(world_.runWatched([&] { value = world_.values().toScript(*event.value); }), {}))
+        return;
+      call(event.name.getString(), {value, event.time});
     }
     if (state_ == State::Running) call("eventsProcessed", {});
   }
@@ -101,8 +132,13 @@ void ScriptInstance::evaluate() {
 
 void ScriptInstance::shutdown() {
   if (state_ == State::Running) call("shutdown", {});
+  stop();
+}
+
+void ScriptInstance::stop() {
   state_ = State::Stopped;
   sensors_.clear();
+  pending_.clear();
 }
 
 void ScriptInstance::start() {
@@ -115,7 +151,7 @@ void ScriptInstance::start() {
     qWarning("%s : ignoré, %s", qUtf8Printable(shownName()), qUtf8Printable(source.problem));
     return;
   }
-  if (!compile(source)) return;
+  if (world_.broken() || !compile(source)) return;
   state_ = State::Running;
   call("initialize", {});
 }
@@ -129,19 +165,17 @@ bool ScriptInstance::compile(const ScriptSource& source) {
     if (fields->getField(node_, i)->getFieldType() == SoField::EVENTIN_FIELD && identifier(name))
       functions << name;
   }
-  scope_ = world_.newScope(namingFile_);
-  defineSlots();
   QJSEngine& engine = world_.engine();
   QJSValue result;
-  const bool interrupted = world_.runWatched([&] {
+  const WatchStop stop = world_.runWatched([&] {
+    // The fields' values may be as large as the world made them.
+    scope_ = world_.newScope(namingFile_);
+    defineSlots();
     const QString label = source.file.isEmpty() ? shownName() : source.file;
     result = engine.evaluate(wrapped(source.text, functions), label, 1);
     if (!result.isError()) result = result.call({scope_});
   });
-  if (result.isError() || interrupted) {
-    fail(result, interrupted);
-    return false;
-  }
+  if (ended(stop, result)) return false;
   functions_ = result;
   return true;
 }
@@ -166,61 +200,100 @@ void ScriptInstance::received(void* instance, SoSensor* sensor) {
   const SoField* field = static_cast<SoFieldSensor*>(sensor)->getAttachedField();
   SbName name;
   if (!field || !self->node_->getFieldName(field, name)) return;
-  std::unique_ptr<SoField> copy(static_cast<SoField*>(field->getTypeId().createInstance()));
-  copy->copyFrom(*field);
-  self->pending_.push_back({name, std::move(copy), self->world_.eventTime()});
+  // Called by Coin, which no exception may cross: an event that cannot be kept is lost.
+  try {
+    std::unique_ptr<SoField> copy(static_cast<SoField*>(field->getTypeId().createInstance()));
+    copy->copyFrom(*field);
+    self->pending_.push_back({name, std::move(copy), self->world_.eventTime()});
+  } catch (const std::bad_alloc&) {
+    qWarning("%s : événement « %s » perdu, mémoire refusée", qUtf8Printable(self->shownName()),
+             name.getString());
+  }
 }
 
 bool ScriptInstance::call(const char* function, const QJSValueList& arguments) {
+  if (world_.broken()) {
+    stop();
+    return false;
+  }
   QJSValue callee = functions_.property(QLatin1String(function));
   if (!callee.isCallable()) return true;
   QJSValue result;
-  const bool interrupted = world_.runWatched([&] { result = callee.call(arguments); });
-  if (result.isError() || interrupted) {
-    fail(result, interrupted);
-    return false;
-  }
-  sendEventOuts();
-  return true;
+  const WatchStop stop = world_.runWatched([&] { result = callee.call(arguments); });
+  return !ended(stop, result) && sendEventOuts();
 }
 
-void ScriptInstance::sendEventOuts() {
+bool ScriptInstance::sendEventOuts() {
   if (values_.isUndefined()) {
     values_ = scope_.property(QStringLiteral("__values"));
     assigned_ = scope_.property(QStringLiteral("__assigned"));
   }
+  ScriptValues& values = world_.values();
   for (const SbName& name : eventOuts_) {
     const QString key = QString::fromLatin1(name.getString());
-    const QJSValue value = values_.property(key);
     SoField* field = node_->getField(name);
-    if (assigned_.property(key).toBool()) {
-      assigned_.setProperty(key, false);
-      if (!world_.values().fromScript(value, *field))
-        qWarning("%s : valeur de type incorrect pour « %s »", qUtf8Printable(shownName()),
-                 name.getString());
-    } else if (value.isObject() && !value.isArray()) {
-      // A vector or colour changed in place (`position.x = 2`) is sent too.
-      std::unique_ptr<SoField> now(static_cast<SoField*>(field->getTypeId().createInstance()));
-      if (world_.values().fromScript(value, *now) && !(*now == *field)) field->copyFrom(*now);
+    // The value is the script's: reading it may run its code (getters, proxies), under the
+    // same bounds as the script's calls.
+    Fit fit = Fit::Done;
+    const WatchStop stop = world_.runWatched([&] {
+      const QJSValue value = values_.property(key);
+      if (assigned_.property(key).toBool()) {
+        assigned_.setProperty(key, false);
+        fit = values.fromScript(value, *field);
+      } else if (value.isObject() && !value.isArray()) {
+        // A vector or colour changed in place (`position.x = 2`) is sent too.
+        std::unique_ptr<SoField> now(static_cast<SoField*>(field->getTypeId().createInstance()));
+        fit = values.fromScript(value, *now);
+        if (fit == Fit::Done && !(*now == *field)) field->copyFrom(*now);
+        if (fit == Fit::WrongType) fit = Fit::Done;  // an object of the script's own
+      }
+    });
+    if (ended(stop, {})) return false;
+    if (fit == Fit::WrongType)
+      qWarning("%s : valeur de type incorrect pour « %s »", qUtf8Printable(shownName()),
+               name.getString());
+    if (fit == Fit::TooLarge) {
+      fail(QStringLiteral("%1 : valeur trop grande pour « %2 » (%3) (script arrêté)")
+               .arg(shownName(), key, ScriptValues::boundsText()));
+      return false;
     }
   }
+  return true;
 }
 
-void ScriptInstance::fail(const QJSValue& error, bool interrupted) {
-  state_ = State::Stopped;
-  sensors_.clear();
-  pending_.clear();
-  if (interrupted) {
-    world_.report(
-        QStringLiteral("%1 interrompu : plus de %2 ms sans rendre la main (script arrêté)")
-            .arg(shownName())
-            .arg(ScriptWorld::kBound.count()));
-    return;
+bool ScriptInstance::ended(WatchStop stop, const QJSValue& result) {
+  switch (stop) {
+    case WatchStop::None:
+      if (!result.isError()) return false;
+      fail(QStringLiteral("%1, ligne %2 : %3 (script arrêté)")
+               .arg(shownName())
+               .arg(scriptLine(result))
+               .arg(result.toString()));
+      return true;
+    case WatchStop::Time:
+      fail(QStringLiteral("%1 interrompu : plus de %2 ms sans rendre la main (script arrêté)")
+               .arg(shownName())
+               .arg(ScriptWorld::kBound.count()));
+      return true;
+    case WatchStop::Memory:
+      fail(QStringLiteral("%1 interrompu : plus de %2 Mo de mémoire pris en un appel "
+                          "(script arrêté)")
+               .arg(shownName())
+               .arg(ScriptWatchdog::kMaxGrowthBytes >> 20));
+      return true;
+    case WatchStop::Broken:
+      // The engine's own state went with the exception: no script of the world may run on it.
+      world_.breakDown(QStringLiteral("%1 : mémoire refusée dans le moteur des scripts (tous "
+                                      "les scripts du monde arrêtés)")
+                           .arg(shownName()));
+      return true;
   }
-  world_.report(QStringLiteral("%1, ligne %2 : %3 (script arrêté)")
-                    .arg(shownName())
-                    .arg(error.property(QStringLiteral("lineNumber")).toInt())
-                    .arg(error.toString()));
+  return true;
+}
+
+void ScriptInstance::fail(const QString& line) {
+  stop();
+  world_.report(line);
 }
 
 }  // namespace pelorane::coin

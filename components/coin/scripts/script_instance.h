@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "script_watchdog.h"
+
 class SoField;
 class SoFieldSensor;
 class SoSensor;
@@ -32,6 +34,8 @@ class ScriptInstance {
   void evaluate();
   // The world goes: shutdown(), if the script still runs.
   void shutdown();
+  // Stops at once, calling nothing.
+  void stop();
 
   bool stopped() const { return state_ == State::Stopped; }
   const QString& namingFile() const { return namingFile_; }
@@ -45,12 +49,14 @@ class ScriptInstance {
   };
 
   static void received(void* instance, SoSensor* sensor);
+  void run();
   void start();
   bool compile(const ScriptSource& source);
   void defineSlots();
   bool call(const char* function, const QJSValueList& arguments);
-  void sendEventOuts();
-  void fail(const QJSValue& error, bool interrupted);
+  bool sendEventOuts();
+  bool ended(WatchStop stop, const QJSValue& result);
+  void fail(const QString& reason);
   QString shownName() const;
 
   SoVRMLScript* node_;  // referenced

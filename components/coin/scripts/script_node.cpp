@@ -4,6 +4,9 @@
 #include <Inventor/fields/SoField.h>
 #include <Inventor/nodes/SoNode.h>
 
+#include <QJSEngine>
+#include <new>
+
 #include "script_values.h"
 
 namespace pelorane::coin {
@@ -28,12 +31,37 @@ SoField* ScriptNode::fieldNamed(SoNode* node, const QString& name) {
 
 QJSValue ScriptNode::get(const QString& name) const {
   const SoField* found = fieldNamed(node_, name);
-  return found ? values_.toScript(*found) : QJSValue();
+  if (!found) return {};
+  try {
+    return values_.toScript(*found);
+  } catch (const std::bad_alloc&) {
+    values_.engine().throwError(QJSValue::RangeError,
+                                QStringLiteral("mémoire refusée pour « %1 »").arg(name));
+    return {};
+  }
 }
 
 bool ScriptNode::set(const QString& name, const QJSValue& value) {
   SoField* found = fieldNamed(node_, name);
-  return found && values_.fromScript(value, *found);
+  if (!found) return false;
+  // Called by the engine, which no C++ exception may cross: a refusal is the script's error.
+  try {
+    switch (values_.fromScript(value, *found)) {
+      case Fit::Done:
+        return true;
+      case Fit::WrongType:
+        return false;
+      case Fit::TooLarge:
+        values_.engine().throwError(QJSValue::RangeError,
+                                    QStringLiteral("valeur trop grande pour « %1 » (%2)")
+                                        .arg(name, ScriptValues::boundsText()));
+        return false;
+    }
+  } catch (const std::bad_alloc&) {
+    values_.engine().throwError(QJSValue::RangeError,
+                                QStringLiteral("mémoire refusée pour « %1 »").arg(name));
+  }
+  return false;
 }
 
 QString ScriptNode::typeName() const {

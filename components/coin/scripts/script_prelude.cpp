@@ -1,14 +1,201 @@
 #include "script_prelude.h"
 
 #include "script_image_matrix.h"
+#include "script_values.h"
 
 namespace pelorane::coin {
 namespace {
 
 // Names starting with "__" are the component's own; scripts have no reason to use them.
 const char* const kPrelude = R"js(
-(function (global) {
+(function (global, bounds) {
   'use strict';
+
+  // Builtins that make their whole result in one native call, past the reach of the watchdog,
+  // are checked first: a script asking for more than the bounds gets a RangeError at its line.
+  const maxItems = bounds.items, maxChars = bounds.chars, maxBytes = bounds.chars * 2;
+  function tooLarge(what, size, most) {
+    throw new RangeError(what + ' : ' + size + ', au plus ' + most);
+  }
+  // Held here, so that a script changing Function.prototype.apply never reaches the natives.
+  const apply = Reflect.apply, construct = Reflect.construct;
+  function guard(owner, name, check) {
+    const native = owner[name];
+    if (typeof native !== 'function') return;
+    const guarded = { [name](...args) { check(this, args); return apply(native, this, args); } };
+    Object.defineProperty(owner, name, { value: guarded[name], writable: true, configurable: true });
+  }
+  function itemsOf(what, list) {
+    const count = Number(Object(list).length);
+    if (count > maxItems) tooLarge(what + ' (valeurs)', count, maxItems);
+    return count > 0 ? count : 0;
+  }
+  function charsOf(text) {
+    return typeof text === 'string' ? text.length : text == null ? 0 : String(text).length;
+  }
+  function checkChars(what, count) {
+    if (!(count <= maxChars)) tooLarge(what + ' (caractères)', count, maxChars);
+  }
+  // concat runs over its arguments' items too.
+  guard(Array.prototype, 'concat', function (self, args) {
+    args.reduce(function (count, item) {
+      const spread = item !== null && typeof item === 'object' &&
+                     (Array.isArray(item) || item[Symbol.isConcatSpreadable]);
+      const total = count + (spread ? Number(item.length) : 1);
+      if (total > maxItems) tooLarge('Array.prototype.concat (valeurs)', total, maxItems);
+      return total;
+    }, itemsOf('Array.prototype.concat', self));
+  });
+  ['copyWithin', 'every', 'fill', 'filter', 'find', 'findIndex', 'forEach',
+   'includes', 'indexOf', 'lastIndexOf', 'map', 'reduce', 'reduceRight', 'reverse', 'slice',
+   'some', 'sort', 'splice', 'unshift'].forEach(function (name) {
+    guard(Array.prototype, name, function (self) { itemsOf('Array.prototype.' + name, self); });
+  });
+  // Arrays and typed arrays joined: their items' text and the separators between them.
+  const typedArray = Object.getPrototypeOf(Int8Array.prototype);
+  [[Array.prototype, 'Array'], [typedArray, 'TypedArray']].forEach(function (owner) {
+    ['join', 'toString', 'toLocaleString'].forEach(function (name) {
+      const what = owner[1] + '.prototype.' + name;
+      guard(owner[0], name, function (self, args) {
+        const count = itemsOf(what, self);
+        const separator = name === 'join' && args[0] !== undefined ? charsOf(args[0]) : 1;
+        let chars = count * separator;
+        for (let i = 0; i < count && chars <= maxChars; ++i) chars += charsOf(self[i]);
+        checkChars(what, chars);
+      });
+    });
+  });
+  // Escapes make up to nine characters of one.
+  ['escape', 'encodeURI', 'encodeURIComponent'].forEach(function (name) {
+    guard(global, name, function (self, args) { checkChars(name, charsOf(args[0]) * 9); });
+  });
+  guard(String, 'raw', function (self, args) {
+    if (args[0] !== null && typeof args[0] === 'object') itemsOf('String.raw', args[0].raw);
+  });
+  guard(Array, 'from', function (self, args) { itemsOf('Array.from', args[0]); });
+  guard(String.prototype, 'repeat', function (self, args) {
+    checkChars('String.prototype.repeat', String(self).length * Number(args[0]));
+  });
+  ['padStart', 'padEnd'].forEach(function (name) {
+    guard(String.prototype, name, function (self, args) {
+      checkChars('String.prototype.' + name, Number(args[0]));
+    });
+  });
+  guard(String.prototype, 'concat', function (self, args) {
+    checkChars('String.prototype.concat', args.reduce(function (sum, part) {
+      return sum + charsOf(part);
+    }, String(self).length));
+  });
+  guard(String.prototype, 'split', function (self, args) {
+    const limit = args[1] === undefined ? Infinity : args[1] >>> 0;
+    if (String(self).length > maxItems && limit > maxItems)
+      tooLarge('String.prototype.split (valeurs)', String(self).length, maxItems);
+  });
+  // What a replacement may make, counted before or as it is made; `at` is where the
+  // replacement is among `args`.
+  function checkReplace(what, text, args, at) {
+    const by = args[at];
+    if (typeof by === 'function') {
+      // Each replacement is counted as it is made.
+      let chars = text.length;
+      args[at] = function (...found) {
+        const piece = String(apply(by, this, found));
+        chars += piece.length;
+        checkChars(what, chars);
+        return piece;
+      };
+      return;
+    }
+    // Each match may be replaced by the replacement, whose $ patterns may each bring the text.
+    const replacement = String(by);
+    let patterns = 0;
+    for (let i = 0; i < replacement.length; ++i) patterns += replacement[i] === '$' ? 1 : 0;
+    checkChars(what,
+               text.length + (text.length + 1) * (replacement.length + patterns * text.length));
+  }
+  guard(String.prototype, 'replace', function (self, args) {
+    checkReplace('String.prototype.replace', String(self), args, 1);
+  });
+  // The regular expressions' own methods, which the string methods call and a script may too.
+  guard(RegExp.prototype, Symbol.replace, function (self, args) {
+    checkReplace('RegExp.prototype[Symbol.replace]', String(args[0]), args, 1);
+  });
+  guard(RegExp.prototype, Symbol.match, function (self, args) {
+    if (self.global && String(args[0]).length > maxItems)
+      tooLarge('RegExp.prototype[Symbol.match] (valeurs)', String(args[0]).length, maxItems);
+  });
+  guard(RegExp.prototype, Symbol.split, function (self, args) {
+    const limit = args[1] === undefined ? Infinity : args[1] >>> 0;
+    if (String(args[0]).length > maxItems && limit > maxItems)
+      tooLarge('RegExp.prototype[Symbol.split] (valeurs)', String(args[0]).length, maxItems);
+  });
+  // The size of what JSON.stringify would write, walked as it walks, without writing it.
+  guard(JSON, 'stringify', function (self, args) {
+    const replacer = typeof args[1] === 'function' ? args[1] : null;
+    const indent = typeof args[2] === 'number' ? Math.min(10, args[2])
+                 : typeof args[2] === 'string' ? Math.min(10, args[2].length) : 0;
+    let items = 0, chars = 0;
+    const open = [];
+    function walk(holder, key, value, depth) {
+      if (++items > maxItems) tooLarge('JSON.stringify (valeurs)', items, maxItems);
+      if (value !== null && typeof value === 'object' && typeof value.toJSON === 'function')
+        value = value.toJSON(key);
+      if (replacer) value = replacer.call(holder, key, value);
+      chars += charsOf(key) + 4 + depth * indent;
+      if (value === null || typeof value !== 'object') {
+        chars += typeof value === 'string' ? value.length * 6 : 24;
+      } else if (open.indexOf(value) < 0) {
+        open.push(value);
+        const keys = Array.isArray(value) ? null : Object.keys(value);
+        const count = keys ? keys.length : itemsOf('JSON.stringify', value);
+        for (let i = 0; i < count && chars <= maxChars; ++i) {
+          const name = keys ? keys[i] : String(i);
+          walk(value, name, value[name], depth + 1);
+        }
+        open.pop();
+      }
+      checkChars('JSON.stringify', chars);
+    }
+    walk({ '': args[0] }, '', args[0], 0);
+  });
+  // A spread call (f(...list)) takes the items of a native iterator in one native loop, onto
+  // the engine's stack: they stop at the bound, which that stack holds. for...of counts too.
+  const counted = Symbol('items');
+  [[][Symbol.iterator](), ''[Symbol.iterator](), new Set()[Symbol.iterator](),
+   new Map()[Symbol.iterator]()].forEach(function (iterator) {
+    const owner = Object.getPrototypeOf(iterator);
+    guard(owner, 'next', function (self) {
+      const count = (self[counted] || 0) + 1;
+      if (count > maxItems) tooLarge('itérateur (valeurs)', count, maxItems);
+      self[counted] = count;
+    });
+  });
+  // Typed arrays and their buffers take all their bytes at once. Each constructor is replaced
+  // by one that checks first and shares the native's prototype, so that instanceof and
+  // subclasses hold, and an instance's constructor leads back to the check.
+  ['ArrayBuffer', 'SharedArrayBuffer', 'Int8Array', 'Uint8Array', 'Uint8ClampedArray',
+   'Int16Array', 'Uint16Array', 'Int32Array', 'Uint32Array', 'Float32Array',
+   'Float64Array'].forEach(function (name) {
+    const native = global[name];
+    if (typeof native !== 'function') return;
+    const size = native.BYTES_PER_ELEMENT || 1;
+    const guarded = function (...args) {
+      if (new.target === undefined) throw new TypeError(name + ' : appel sans new');
+      const first = args[0];
+      const count = typeof first === 'object' && first !== null
+                  ? (first instanceof global.ArrayBuffer ? 0 : itemsOf(name, first))
+                  : Number(first);
+      if (count * size > maxBytes) tooLarge(name + ' (octets)', count * size, maxBytes);
+      // Each item may become a key or a value of its own (Object.keys, entries...).
+      if (name.endsWith('Array')) itemsOf(name, { length: count });
+      return construct(native, args, new.target === guarded ? native : new.target);
+    };
+    Object.setPrototypeOf(guarded, native);
+    guarded.prototype = native.prototype;
+    Object.defineProperty(native.prototype, 'constructor',
+                          { value: guarded, writable: true, configurable: true });
+    global[name] = guarded;
+  });
 
   // obj[0], obj[1]... stand for the named components, as worlds write either.
   function indexed(cls, names) {
@@ -220,22 +407,41 @@ const char* const kPrelude = R"js(
     return { Browser: b, print: b.print, trace: b.print, TRUE: true, FALSE: false,
              __values: {}, __assigned: {} };
   };
+  // What cannot be sent is refused at the assignment, so that the script hears of it there.
+  function checkSent(name, v) {
+    if (typeof v === 'string') checkChars('« ' + name + ' »', v.length);
+    if (v === null || typeof v !== 'object' || v instanceof SFNode) return;
+    const count = v.length;
+    if (typeof count === 'number' && count > maxItems)
+      tooLarge('« ' + name + ' » (valeurs)', count, maxItems);
+  }
   global.__slot = function (scope, name, value) {
     scope.__values[name] = value;
     Object.defineProperty(scope, name, {
       get: function () { return scope.__values[name]; },
-      set: function (v) { scope.__values[name] = v; scope.__assigned[name] = true; },
+      set: function (v) { checkSent(name, v); scope.__values[name] = v; scope.__assigned[name] = true; },
       enumerable: true
     });
   };
-})(this);
+})(this, { items: %ITEMS%, chars: %CHARS% });
 )js";
 
 }  // namespace
 
+void prepareScriptEngines() {
+  // Read by each engine as it is made: the spread items of ScriptValues::kMaxItems values of
+  // 8 bytes, and room for the calls around them.
+  constexpr int kStackBytes = 32 << 20;
+  static_assert(kStackBytes > ScriptValues::kMaxItems * 8 * 2);
+  qputenv("QV4_JS_MAX_STACK_SIZE", QByteArray::number(kStackBytes));
+}
+
 const QString& scriptPrelude() {
   static const QString text =
-      QString::fromUtf8(kPrelude) + QString::fromUtf8(imageAndMatrixPrelude());
+      QString::fromUtf8(kPrelude)
+          .replace(QLatin1String("%ITEMS%"), QString::number(ScriptValues::kMaxItems))
+          .replace(QLatin1String("%CHARS%"), QString::number(ScriptValues::kMaxChars)) +
+      QString::fromUtf8(imageAndMatrixPrelude());
   return text;
 }
 

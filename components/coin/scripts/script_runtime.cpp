@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "script_instance.h"
+#include "script_prelude.h"
 
 namespace pelorane::coin {
 namespace {
@@ -23,7 +24,10 @@ void evaluate(void*, SoVRMLScript* node) {
 
 }  // namespace
 
-void installScripting() { SoVRMLScript::setScriptEvaluateCB(&evaluate, nullptr); }
+void installScripting() {
+  prepareScriptEngines();
+  SoVRMLScript::setScriptEvaluateCB(&evaluate, nullptr);
+}
 
 void rememberScript(SoVRMLScript* node, ScriptInstance* instance) { instances()[node] = instance; }
 

@@ -8,7 +8,8 @@ namespace pelorane::coin {
 
 class ScriptInstance;
 
-// Sets Coin's script evaluation callback. Call once, after Coin is initialised.
+// Sets Coin's script evaluation callback and what the engines need of the process. Call once,
+// after Coin is initialised, before any other thread runs.
 void installScripting();
 
 void rememberScript(SoVRMLScript* node, ScriptInstance* instance);

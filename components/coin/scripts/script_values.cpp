@@ -59,6 +59,7 @@ QJSValue make(QJSValue& type, const float* v, int count) {
 // (SbColor from SbVec3f, SbTime from double).
 struct Convert {
   ScriptValues& values;
+  int charsLeft = ScriptValues::kMaxChars;  // for the strings of the value being read
 
   QJSValue to(bool v) const { return {v}; }
   QJSValue to(int32_t v) const { return {static_cast<int>(v)}; }
@@ -77,44 +78,50 @@ struct Convert {
   }
   QJSValue to(SoNode* v) const { return values.wrap(v); }
 
-  bool from(const QJSValue& j, bool& v) const { return v = j.toBool(), true; }
-  bool from(const QJSValue& j, int32_t& v) const {
+  static Fit fits(bool ok) { return ok ? Fit::Done : Fit::WrongType; }
+
+  Fit from(const QJSValue& j, bool& v) { return v = j.toBool(), Fit::Done; }
+  Fit from(const QJSValue& j, int32_t& v) {
     v = j.toInt();
-    return std::isfinite(j.toNumber());
+    return fits(std::isfinite(j.toNumber()));
   }
-  bool from(const QJSValue& j, float& v) const {
+  Fit from(const QJSValue& j, float& v) {
     v = static_cast<float>(j.toNumber());
-    return std::isfinite(v);
+    return fits(std::isfinite(v));
   }
-  bool from(const QJSValue& j, SbTime& v) const {
-    v = SbTime(j.toNumber());
-    return std::isfinite(j.toNumber());
+  Fit from(const QJSValue& j, SbTime& v) {
+    const double seconds = j.toNumber();
+    v = SbTime(seconds);
+    return fits(std::isfinite(seconds));
   }
-  bool from(const QJSValue& j, SbString& v) const {
-    v = SbString(j.toString().toUtf8().constData());
-    return true;
+  Fit from(const QJSValue& j, SbString& v) {
+    const QString text = j.toString();
+    if (text.size() > charsLeft) return Fit::TooLarge;
+    charsLeft -= text.size();
+    v = SbString(text.toUtf8().constData());
+    return Fit::Done;
   }
-  bool from(const QJSValue& j, SbVec2f& v) const {
+  Fit from(const QJSValue& j, SbVec2f& v) {
     float all[2];
-    return numbers(j, all, {"x", "y"}) && (v.setValue(all), true);
+    return fits(numbers(j, all, {"x", "y"}) && (v.setValue(all), true));
   }
-  bool from(const QJSValue& j, SbVec3f& v) const {
+  Fit from(const QJSValue& j, SbVec3f& v) {
     float all[3];
-    return numbers(j, all, {"x", "y", "z"}) && (v.setValue(all), true);
+    return fits(numbers(j, all, {"x", "y", "z"}) && (v.setValue(all), true));
   }
-  bool from(const QJSValue& j, SbColor& v) const {
+  Fit from(const QJSValue& j, SbColor& v) {
     float all[3];
-    return numbers(j, all, {"r", "g", "b"}) && (v.setValue(all), true);
+    return fits(numbers(j, all, {"r", "g", "b"}) && (v.setValue(all), true));
   }
-  bool from(const QJSValue& j, SbRotation& v) const {
+  Fit from(const QJSValue& j, SbRotation& v) {
     float all[4];
-    if (!numbers(j, all, {"x", "y", "z", "angle"})) return false;
+    if (!numbers(j, all, {"x", "y", "z", "angle"})) return Fit::WrongType;
     v.setValue(SbVec3f(all[0], all[1], all[2]), all[3]);
-    return true;
+    return Fit::Done;
   }
-  bool from(const QJSValue& j, SoNode*& v) const {
+  Fit from(const QJSValue& j, SoNode*& v) {
     v = ScriptValues::unwrap(j);
-    return v || j.isNull() || j.isUndefined();
+    return fits(v || j.isNull() || j.isUndefined());
   }
 };
 
@@ -125,11 +132,11 @@ QJSValue singleTo(const Convert& c, const SoField& f, const char*) {
 }
 
 template <class SF, class Value>
-bool singleFrom(const Convert& c, const QJSValue& j, SoField& f) {
+Fit singleFrom(Convert& c, const QJSValue& j, SoField& f) {
   Value v{};
-  if (!c.from(j, v)) return false;
-  static_cast<SF&>(f).setValue(v);
-  return true;
+  const Fit fit = c.from(j, v);
+  if (fit == Fit::Done) static_cast<SF&>(f).setValue(v);
+  return fit;
 }
 
 template <class MF>
@@ -141,26 +148,35 @@ QJSValue arrayTo(const Convert& c, const SoField& f, const char* type) {
   return array;
 }
 
-// A single value is taken for an array of one, as browsers do.
+// A single value is taken for an array of one, as browsers do. The length is the script's
+// word: it is checked before an item is read, and nothing is sized from it.
 template <class MF, class Value>
-bool arrayFrom(const Convert& c, const QJSValue& j, SoField& f) {
+Fit arrayFrom(Convert& c, const QJSValue& j, SoField& f) {
   // Arrays as the script holds them may be proxies, which are not arrays to Qt.
-  const bool single =
-      !j.isArray() && !(j.isObject() && j.property(QStringLiteral("length")).isNumber());
-  const int count = single ? 1 : std::max(0, j.property(QStringLiteral("length")).toInt());
-  std::vector<Value> items(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const QJSValue item = single ? j : j.property(static_cast<quint32>(i));
-    if (!c.from(item, items[static_cast<std::size_t>(i)])) return false;
+  const QJSValue length = j.isObject() ? j.property(QStringLiteral("length")) : QJSValue();
+  std::vector<Value> items;
+  if (!j.isArray() && !length.isNumber()) {
+    items.emplace_back();
+    if (const Fit fit = c.from(j, items.back()); fit != Fit::Done) return fit;
+  } else {
+    const double declared = length.toNumber();
+    if (declared > ScriptValues::kMaxItems) return Fit::TooLarge;
+    const auto count = declared > 0 ? static_cast<quint32>(declared) : 0U;
+    for (quint32 i = 0; i < count; ++i) {
+      Value item{};
+      if (const Fit fit = c.from(j.property(i), item); fit != Fit::Done) return fit;
+      items.push_back(item);
+    }
   }
   auto& field = static_cast<MF&>(f);
+  const int count = static_cast<int>(items.size());
   // One notification for the whole array.
   field.enableNotify(false);
   field.setNum(count);
   for (int i = 0; i < count; ++i) field.set1Value(i, items[static_cast<std::size_t>(i)]);
   field.enableNotify(true);
   field.touch();
-  return true;
+  return Fit::Done;
 }
 
 // The value a field of each type starts from. Coin's vectors start uninitialised.
@@ -191,9 +207,8 @@ void arrayClear(SoField& f) {
   static_cast<MF&>(f).setNum(0);
 }
 
-// Images made by scripts: as large as a texture of 1024 x 1024, which a script's loop reading
-// each pixel through the engine already takes long to fill, and no side longer than a texture's.
-constexpr double kMaxScriptImagePixels = 1 << 20;
+// Images made by scripts: no more pixels than the items of an array a script hands over, and
+// no side longer than a texture's.
 constexpr double kMaxImageSide = 8192;
 constexpr double kMaxImageComponents = 4;
 
@@ -213,45 +228,43 @@ QJSValue imageTo(const Convert& c, const SoField& f, const char*) {
                                                      QJSValue(pixels ? components : 0), array});
 }
 
-// A whole number in [0, most].
-bool within(const QJSValue& value, double most, int* out) {
-  const double number = value.toNumber();
-  if (!std::isfinite(number) || number < 0 || number > most || std::floor(number) != number)
-    return false;
-  *out = static_cast<int>(number);
-  return true;
+// A whole number, at least 0.
+bool whole(const QJSValue& value, double* out) {
+  *out = value.toNumber();
+  return std::isfinite(*out) && *out >= 0 && std::floor(*out) == *out;
 }
 
-bool imageFrom(const Convert&, const QJSValue& j, SoField& f) {
-  int width = 0;
-  int height = 0;
-  int components = 0;
-  if (!j.isObject() || !within(j.property(QStringLiteral("x")), kMaxScriptImagePixels, &width) ||
-      !within(j.property(QStringLiteral("y")), kMaxScriptImagePixels, &height) ||
-      !within(j.property(QStringLiteral("comp")), kMaxImageComponents, &components) ||
-      static_cast<double>(width) * height > kMaxScriptImagePixels)
-    return false;
-  const int pixels = width * height;
-  const QJSValue array = j.property(QStringLiteral("array"));
-  int given = 0;
-  if (!within(array.property(QStringLiteral("length")), kMaxScriptImagePixels, &given) ||
-      given != pixels)
-    return false;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(pixels) * components);
+Fit imageFrom(Convert&, const QJSValue& j, SoField& f) {
+  double width = 0;
+  double height = 0;
+  double components = 0;
+  double given = 0;
+  const QJSValue array = j.isObject() ? j.property(QStringLiteral("array")) : QJSValue();
+  if (!j.isObject() || !whole(j.property(QStringLiteral("x")), &width) ||
+      !whole(j.property(QStringLiteral("y")), &height) ||
+      !whole(j.property(QStringLiteral("comp")), &components) || components > kMaxImageComponents ||
+      !array.isObject() || !whole(array.property(QStringLiteral("length")), &given))
+    return Fit::WrongType;
+  if (width > kMaxImageSide || height > kMaxImageSide || width * height > ScriptValues::kMaxItems)
+    return Fit::TooLarge;
+  const int pixels = static_cast<int>(width * height);
+  const int depth = static_cast<int>(components);
+  if (given != pixels) return Fit::WrongType;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(pixels) * depth);
   for (int i = 0; i < pixels; ++i) {
     const double value = array.property(static_cast<quint32>(i)).toNumber();
-    if (!std::isfinite(value)) return false;
+    if (!std::isfinite(value)) return Fit::WrongType;
     // Written as a signed or an unsigned 32-bit integer alike.
     const auto pixel = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
-    for (int k = 0; k < components; ++k)
-      bytes[static_cast<std::size_t>(i) * components + k] =
-          static_cast<unsigned char>(pixel >> (8 * (components - 1 - k)));
+    for (int k = 0; k < depth; ++k)
+      bytes[static_cast<std::size_t>(i) * depth + k] =
+          static_cast<unsigned char>(pixel >> (8 * (depth - 1 - k)));
   }
   // Coin copies the pixels into memory of its own.
   static_cast<SoSFImage&>(f).setValue(
       SbVec2s(static_cast<short>(pixels ? width : 0), static_cast<short>(pixels ? height : 0)),
-      pixels ? components : 0, pixels ? bytes.data() : nullptr);
-  return true;
+      pixels ? depth : 0, pixels ? bytes.data() : nullptr);
+  return Fit::Done;
 }
 
 void imageClear(SoField& f) { static_cast<SoSFImage&>(f).setValue(SbVec2s(0, 0), 0, nullptr); }
@@ -260,7 +273,7 @@ struct Kind {
   SoType type;
   const char* arrayClass;  // the script's class of an MF type
   QJSValue (*to)(const Convert&, const SoField&, const char*);
-  bool (*from)(const Convert&, const QJSValue&, SoField&);
+  Fit (*from)(Convert&, const QJSValue&, SoField&);
   void (*clear)(SoField&);
 };
 
@@ -327,9 +340,15 @@ void ScriptValues::clear(SoField& field) {
   field.enableNotify(notifying);
 }
 
-bool ScriptValues::fromScript(const QJSValue& value, SoField& field) {
+Fit ScriptValues::fromScript(const QJSValue& value, SoField& field) {
   const Kind* kind = kindOf(field);
-  return kind && kind->from(Convert{*this}, value, field);
+  if (!kind) return Fit::WrongType;
+  Convert convert{*this};
+  return kind->from(convert, value, field);
+}
+
+QString ScriptValues::boundsText() {
+  return QStringLiteral("au plus %1 valeurs et %2 caractères").arg(kMaxItems).arg(kMaxChars);
 }
 
 QJSValue ScriptValues::wrap(SoNode* node) {

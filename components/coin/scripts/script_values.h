@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QJSValue>
+#include <QString>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -14,8 +15,19 @@ class SoNode;
 
 namespace pelorane::coin {
 
+// How a script's value went into a field.
+enum class Fit { Done, WrongType, TooLarge };
+
 class ScriptValues {
  public:
+  // The most a script hands over in one value: items of an array (its length is checked
+  // before any item is read, then the items are read one by one), and characters of all its
+  // strings together.
+  static constexpr int kMaxItems = 1 << 20;
+  static constexpr int kMaxChars = 1 << 24;
+  // The bounds in French, for the messages that name them.
+  static QString boundsText();
+
   // `engine` has evaluated the prelude.
   explicit ScriptValues(QJSEngine& engine);
   ScriptValues(const ScriptValues&) = delete;
@@ -23,9 +35,10 @@ class ScriptValues {
 
   // Undefined for a field type scripts do not see.
   QJSValue toScript(const SoField& field);
-  // Sets the field to a script's value; false, leaving it unchanged, when the value does not
-  // fit the field's type.
-  bool fromScript(const QJSValue& value, SoField& field);
+  // Sets the field to a script's value; leaves it unchanged when the value does not fit the
+  // field's type or is over the bounds. Reading the value may run the script's code: call it
+  // under the script's watchdog.
+  Fit fromScript(const QJSValue& value, SoField& field);
 
   // Sets the field to its type's zero, false or empty value, telling no one: Coin leaves the
   // eventOuts of a Script uninitialised.

@@ -113,10 +113,18 @@ void ScriptWorld::adoptScript(SoVRMLScript* script, const QString& namingFile) {
 void ScriptWorld::startEngine() {
   engine_ = std::make_unique<QJSEngine>();
   watchdog_ = std::make_unique<ScriptWatchdog>(*engine_);
-  engine_->evaluate(scriptPrelude(), QStringLiteral("prelude"));
+  engine_->evaluate(scriptPrelude(), QLatin1String(kPreludeLabel));
   values_ = std::make_unique<ScriptValues>(*engine_);
   engine_->globalObject().setProperty(QStringLiteral("__world"),
                                       engine_->newQObject(new ScriptBrowser(*this, worldFile_)));
+}
+
+void ScriptWorld::breakDown(const QString& line) {
+  broken_ = true;
+  if (brokenDown_) return;
+  brokenDown_ = true;
+  for (const auto& script : scripts_) script->stop();
+  report(line);
 }
 
 void ScriptWorld::report(const QString& line) const {

@@ -6,6 +6,7 @@
 #include <QJSValue>
 #include <QString>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <set>
@@ -56,10 +57,21 @@ class ScriptWorld {
   // For the scripts.
   QJSEngine& engine() { return *engine_; }
   ScriptValues& values() { return *values_; }
+  // Runs a call of a script under the bounds. Once a C++ exception has gone through the
+  // engine its state is lost: no call runs after it.
   template <typename Call>
-  bool runWatched(Call&& call) {
-    return pelorane::coin::runWatched(*watchdog_, kBound, std::forward<Call>(call));
+  WatchStop runWatched(Call&& call) {
+    if (broken_) return WatchStop::Broken;
+    try {
+      return pelorane::coin::runWatched(*watchdog_, kBound, std::forward<Call>(call));
+    } catch (const std::exception&) {
+      broken_ = true;
+      return WatchStop::Broken;
+    }
   }
+  bool broken() const { return broken_; }
+  // Every script stops, with one line saying why, once; the engine is not called again.
+  void breakDown(const QString& line);
   void report(const QString& line) const;
   double eventTime() const;
   const QString& worldFile() const { return worldFile_; }
@@ -99,6 +111,8 @@ class ScriptWorld {
   std::set<SoVRMLScript*> adopted_;
   std::set<SoNode*> parts_;                 // the Inline parts searched
   std::unique_ptr<QObject> followContext_;  // later follows run under it, and go with it
+  bool broken_ = false;                     // the engine is not to be called again
+  bool brokenDown_ = false;                 // every script was stopped for it, and the user told
 };
 
 }  // namespace pelorane::coin

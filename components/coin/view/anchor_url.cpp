@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrlQuery>
+#include <optional>
 
 namespace pelorane::coin {
 namespace {
@@ -21,8 +23,8 @@ int hexValue(char c) {
 }
 
 // Urls escape their special characters as %XX (the bytes of UTF-8); a % that starts no such
-// pair stays as written.
-QString unescaped(const QString& text) {
+// pair stays as written. Nothing when the bytes are no UTF-8: they would name another file.
+std::optional<QString> unescaped(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   QByteArray decoded;
   for (int i = 0; i < bytes.size(); ++i) {
@@ -35,7 +37,11 @@ QString unescaped(const QString& text) {
       decoded += bytes[i];
     }
   }
-  return QString::fromUtf8(decoded);
+  // With its length, so that an escaped NUL reaches the control-character check instead of
+  // ending the name there.
+  QString name = QString::fromUtf8(decoded.constData(), decoded.size());
+  if (name.toUtf8() != decoded) return std::nullopt;
+  return name;
 }
 
 bool isWorldName(const QString& path) {
@@ -74,12 +80,34 @@ QString localName(const QString& reference, const QString& namingFile, QString* 
       name = slash < 0 ? QString() : name.mid(slash);
     }
   }
-  name = unescaped(name);
-  if (name.isEmpty() || hasControlCharacter(name)) {
+  const std::optional<QString> decoded = unescaped(name);
+  if (!decoded || decoded->isEmpty() || hasControlCharacter(*decoded)) {
     *reason = QStringLiteral("adresse mal formée");
     return {};
   }
-  return QDir::cleanPath(QDir(QFileInfo(namingFile).absolutePath()).absoluteFilePath(name));
+  if (decoded->startsWith(QLatin1Char('/'))) return QDir::cleanPath(*decoded);
+  // Joined as text: Qt's file classes take a name starting with ':' for one of the program's
+  // own resources, which a file would then open from the current folder.
+  const int slash = namingFile.lastIndexOf(QLatin1Char('/'));
+  QString folder = slash < 0 ? QString() : namingFile.left(slash);
+  // A naming file given by a relative name is in the current folder.
+  if (slash != 0 && !folder.startsWith(QLatin1Char('/')))
+    folder = QDir::currentPath() + QLatin1Char('/') + folder;
+  return QDir::cleanPath(folder + QLatin1Char('/') + *decoded);
+}
+
+// What a mailto: address may carry to the mail program: the recipients, a subject and a body.
+// Anything else (attach, cc, bcc...) is the world's choice, not the user's, and is dropped.
+QUrl plainMail(QUrl address) {
+  QStringList kept;
+  for (const auto& [key, value] : QUrlQuery(address).queryItems(QUrl::FullyEncoded)) {
+    const QString name = QUrl::fromPercentEncoding(key.toUtf8()).toLower();
+    if (name == QLatin1String("subject") || name == QLatin1String("body"))
+      kept << name + QLatin1Char('=') + value;
+  }
+  address.setQuery(kept.isEmpty() ? QString() : kept.join(QLatin1Char('&')), QUrl::StrictMode);
+  address.setFragment(QString());
+  return address;
 }
 
 AnchorTarget desktopTarget(const QString& url) {
@@ -88,7 +116,9 @@ AnchorTarget desktopTarget(const QString& url) {
     return refused(QStringLiteral("adresse mal formée"));
   AnchorTarget target;
   target.kind = AnchorTarget::Kind::Desktop;
-  target.address = address;
+  target.address = address.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) == 0
+                       ? plainMail(address)
+                       : address;
   return target;
 }
 
@@ -104,12 +134,12 @@ AnchorTarget resolveAnchorUrl(const QString& url, const QString& namingFile) {
   if (!scheme.isEmpty() && scheme != QLatin1String("file"))
     return refused(QStringLiteral("adresse « %1: » non prise en charge").arg(scheme));
   const int hash = written.indexOf(QLatin1Char('#'));
-  const QString viewpoint = hash < 0 ? QString() : unescaped(written.mid(hash + 1));
+  const std::optional<QString> viewpoint = hash < 0 ? QString() : unescaped(written.mid(hash + 1));
   const QString reference = hash < 0 ? written : written.left(hash);
-  if (hash >= 0 && (viewpoint.isEmpty() || hasControlCharacter(viewpoint)))
+  if (!viewpoint || (hash >= 0 && (viewpoint->isEmpty() || hasControlCharacter(*viewpoint))))
     return refused(QStringLiteral("point de vue mal nommé"));
   AnchorTarget target;
-  target.viewpoint = viewpoint;
+  target.viewpoint = *viewpoint;
   if (reference.isEmpty()) {
     target.kind = AnchorTarget::Kind::Viewpoint;
     return target;

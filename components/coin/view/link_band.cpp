@@ -12,8 +12,10 @@ QLabel* createLinkBand(QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setAutoFillBackground(true);
   label->setStyleSheet(QStringLiteral("QLabel { background: #e8eef6; color: #1a2a40; }"));
-  // One line, whatever the description: the view below keeps its size.
+  // One line, whatever the description: the view below keeps its size. Its text is elided to
+  // the width it has, which it never asks to widen.
   label->setFixedHeight(label->fontMetrics().height() + 2 * label->margin());
+  label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   label->hide();
   return label;
 }

@@ -8,9 +8,12 @@
 #include <Inventor/events/SoKeyboardEvent.h>
 
 #include <QEvent>
+#include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "pointer_router.h"
+#include "view_names.h"
 
 namespace pelorane::coin {
 namespace {
@@ -39,6 +42,14 @@ class Tracked : public Base, public DrawnSize {
         router_([this](const SbVec2s& at, const QString& world) { return pick(at, world); },
                 [this](bool hand) { showHand(hand); }) {
     if (QWidget* gl = this->getGLWidget()) gl->installEventFilter(&leaveWatch_);
+    nameView(this->getGLWidget());
+    if (this->rightDecoration) {
+      QList<QPushButton*> buttons = this->rightDecoration->template findChildren<QPushButton*>();
+      std::sort(buttons.begin(), buttons.end(),
+                [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+      nameViewerButtons(buttons);
+    }
+    frenchWheels();
   }
   QSize drawnSize() const override { return framesAtSize_ >= 2 ? size_ : QSize(); }
   PointerRouter* router() { return &router_; }
@@ -50,6 +61,11 @@ class Tracked : public Base, public DrawnSize {
       this->resetToHomePosition();
       return TRUE;
     }
+    // Escape would put the viewer in its pick mode, where the view no longer moves and, in a
+    // view without decorations, nothing says so; sensors and Anchors take a plain click anyway.
+    if (event->isOfType(SoKeyboardEvent::getClassTypeId()) &&
+        static_cast<const SoKeyboardEvent*>(event)->getKey() == SoKeyboardEvent::ESCAPE)
+      return TRUE;
     // The scene's own handling, as the viewers give it in their pick mode: the render area's,
     // past the viewer's navigation on purpose.
     if (router_.route(*event) == PointerRouter::Route::Scene)
@@ -58,7 +74,16 @@ class Tracked : public Base, public DrawnSize {
     return Base::processSoEvent(event);
   }
 
+  // The viewers write their wheels' labels anew now and then (another camera): each frame
+  // finds them in French again.
+  void frenchWheels() {
+    frenchWheel(this->getLeftWheelLabelWidget(), this->leftWheel);
+    frenchWheel(this->getBottomWheelLabelWidget(), this->bottomWheel);
+    frenchWheel(this->getRightWheelLabelWidget(), this->rightWheel);
+  }
+
   void actualRedraw() override {
+    frenchWheels();
     if (QWidget* gl = this->getGLWidget()) {
       if (gl->size() == size_) {
         ++framesAtSize_;

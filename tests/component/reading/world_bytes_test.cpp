@@ -4,7 +4,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
+#include "reading/system_error.h"
 #include "reading/world_bytes.h"
 
 namespace pelorane::coin {
@@ -53,6 +56,8 @@ TEST_F(WorldBytesTest, PlainTextComesAsItIs) {
 
 TEST_F(WorldBytesTest, FailuresSayWhy) {
   const std::string packed = gzip(kWorld);
+  const QString loop = dir_.filePath(QStringLiteral("boucle.wrl"));
+  ASSERT_TRUE(QFile::link(loop, loop));
   struct Case {
     QString path;
     const char* reason;
@@ -60,12 +65,36 @@ TEST_F(WorldBytesTest, FailuresSayWhy) {
       {dir_.filePath(QStringLiteral("absent.wrl")), "introuvable"},
       {dir_.path(), "dossier"},
       {write(QStringLiteral("cut.wrz"), packed.substr(0, packed.size() / 2)), "compressé"},
+      // The system's reasons, in French: a link leading back to itself, a name too long.
+      {loop, "lecture impossible (trop de liens symboliques à suivre)"},
+      {dir_.filePath(QString(300, QLatin1Char('m'))),
+       "lecture impossible (nom de fichier trop long)"},
   };
   for (const Case& c : cases) {
     QString error;
     EXPECT_FALSE(readWorldBytes(c.path, &error).has_value()) << qPrintable(c.path);
     EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << qPrintable(error);
   }
+}
+
+TEST(SystemErrorText, CommonReasonsAreFrenchRareOnesTheSystems) {
+  const struct {
+    int error;
+    const char* text;
+  } cases[] = {
+      {EACCES, "permission refusée"},
+      {EPERM, "permission refusée"},
+      {ENOENT, "fichier introuvable"},
+      {ENOSPC, "disque plein"},
+      {EROFS, "disque en lecture seule"},
+      {EMFILE, "trop de fichiers ouverts"},
+      {EIO, "erreur d'entrée-sortie du disque"},
+      {ENOMEM, "mémoire insuffisante"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(systemErrorText(c.error), QString::fromUtf8(c.text)) << c.error;
+  }
+  EXPECT_EQ(systemErrorText(EXDEV), QString::fromLocal8Bit(std::strerror(EXDEV)));
 }
 
 TEST(Gunzip, ConcatenatedMembersMakeOneText) {

@@ -2,6 +2,8 @@
 // Script, read within bounds; never a url of another scheme.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "component/test_files.h"
@@ -58,6 +60,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SourceCase>& row) {
       return "row" + std::to_string(row.index);
     });
+
+// Qt's file classes take a name starting with ':' for one of the program's resources, which the
+// file reading then opened from the current folder. Such a name is a file of the naming folder.
+// The folder's own file of that name (QTemporaryDir takes such names for resources too).
+QString writeIn(const QTemporaryDir& dir, const char* name, const QByteArray& text) {
+  const QString path = dir.path() + QLatin1Char('/') + QLatin1String(name);
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << name;
+  file.write(text);
+  return path;
+}
+
+TEST(ScriptSourceNames, ANameStartingWithAColonStaysBesideTheNamingFile) {
+  QTemporaryDir world;
+  QTemporaryDir elsewhere;
+  const QString own = writeIn(world, ":x.js", "// partie\n");
+  writeIn(elsewhere, ":x.js", "// ailleurs\n");
+  writeIn(elsewhere, "y.js", "// ailleurs\n");
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+  const QString naming = world.path() + QStringLiteral("/w.wrl");
+  const ScriptSource beside = scriptSource({QStringLiteral(":x.js")}, naming);
+  const ScriptSource climbing = scriptSource({QStringLiteral(":/b/../../y.js")}, naming);
+  QDir::setCurrent(before);
+  EXPECT_EQ(beside.text.toStdString(), "// partie\n");
+  EXPECT_EQ(beside.file, own);
+  EXPECT_TRUE(climbing.text.isEmpty()) << climbing.file.toStdString();
+  EXPECT_TRUE(climbing.problem.contains(QStringLiteral("introuvable")))
+      << climbing.problem.toStdString();
+}
 
 }  // namespace
 }  // namespace pelorane::coin

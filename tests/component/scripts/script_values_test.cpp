@@ -5,11 +5,14 @@
 #include <Inventor/VRMLnodes/SoVRMLGroup.h>
 #include <Inventor/VRMLnodes/SoVRMLMaterial.h>
 #include <Inventor/VRMLnodes/SoVRMLTransform.h>
+#include <Inventor/fields/SoMFFloat.h>
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
+#include <Inventor/fields/SoSFString.h>
 #include <Inventor/nodes/SoGroup.h>
 
 #include <QJSEngine>
+#include <cctype>
 #include <memory>
 
 #include "scripts/script_prelude.h"
@@ -70,7 +73,7 @@ TEST_P(ConversionTest, BothWays) {
   const Conversion& c = GetParam();
   const std::unique_ptr<SoField> f = field(c.type, c.text);
   EXPECT_TRUE(holds(values_.toScript(*f), c.check)) << c.type << " " << c.check;
-  ASSERT_TRUE(values_.fromScript(engine_.evaluate(QString::fromUtf8(c.back)), *f));
+  ASSERT_EQ(values_.fromScript(engine_.evaluate(QString::fromUtf8(c.back)), *f), Fit::Done);
   EXPECT_EQ(written(*f), c.written);
 }
 
@@ -131,7 +134,8 @@ TEST_P(RefusedTest, LeavesTheFieldAsItWas) {
   const Refused& r = GetParam();
   const std::unique_ptr<SoField> f = field(r.type, r.text);
   const std::string before = written(*f);
-  EXPECT_FALSE(values_.fromScript(engine_.evaluate(QString::fromUtf8(r.back)), *f)) << r.back;
+  EXPECT_EQ(values_.fromScript(engine_.evaluate(QString::fromUtf8(r.back)), *f), Fit::WrongType)
+      << r.back;
   EXPECT_EQ(written(*f), before);
 }
 
@@ -146,8 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"SFImage", "1 1 1 0x80", "new SFImage(2, 2, 1, [1, 2, 3])"},
                       Refused{"SFImage", "1 1 1 0x80", "new SFImage(1, 1, 5, [1])"},
                       Refused{"SFImage", "1 1 1 0x80", "new SFImage(-1, 1, 1, [])"},
-                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(8193, 1, 1, [])"},
-                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(1025, 1025, 1, [])"},
                       Refused{"SFImage", "1 1 1 0x80", "new SFImage(1, 1, 1, [NaN])"},
                       Refused{"SFImage", "1 1 1 0x80", "({ x: 1.5, y: 1, comp: 1, array: [1] })"}),
     rowName<Refused>);
@@ -193,13 +195,180 @@ TEST_F(ScriptValuesTest, NodeArraysAndNullGoBothWays) {
   const QJSValue array = values_.toScript(nodes);
   EXPECT_TRUE(holds(array, "v instanceof MFNode && v.length === 1 && v[0] instanceof SFNode"));
   SoSFNode single;
-  ASSERT_TRUE(values_.fromScript(array.property(0), single));
+  ASSERT_EQ(values_.fromScript(array.property(0), single), Fit::Done);
   EXPECT_EQ(single.getValue(), group);
-  ASSERT_TRUE(values_.fromScript(QJSValue(QJSValue::NullValue), single));
+  ASSERT_EQ(values_.fromScript(QJSValue(QJSValue::NullValue), single), Fit::Done);
   EXPECT_EQ(single.getValue(), nullptr);
-  ASSERT_TRUE(values_.fromScript(engine_.evaluate(QStringLiteral("[]")), nodes));
+  ASSERT_EQ(values_.fromScript(engine_.evaluate(QStringLiteral("[]")), nodes), Fit::Done);
   EXPECT_EQ(nodes.getNum(), 0);
   group->unref();
+}
+
+// A script's value is its own word: its length is checked before any item is read, items are
+// read one by one, and all its strings together are bounded.
+struct Oversized {
+  const char* type;
+  const char* text;
+  const char* back;
+};
+
+class OversizedTest : public ScriptValuesTest, public ::testing::WithParamInterface<Oversized> {};
+
+TEST_P(OversizedTest, IsRefusedBeforeAnItemIsReadAndTheFieldStays) {
+  const Oversized& o = GetParam();
+  const std::unique_ptr<SoField> f = field(o.type, o.text);
+  const std::string before = written(*f);
+  engine_.evaluate(QStringLiteral("var reads = 0;"));
+  const QJSValue value = engine_.evaluate(QString::fromUtf8(o.back));
+  ASSERT_FALSE(value.isError()) << value.toString().toStdString();
+  EXPECT_EQ(values_.fromScript(value, *f), Fit::TooLarge) << o.back;
+  EXPECT_EQ(written(*f), before);
+  EXPECT_EQ(engine_.evaluate(QStringLiteral("reads")).toInt(), 0) << o.back;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, OversizedTest,
+    ::testing::Values(
+        Oversized{"MFVec3f", "[ 1 2 3 ]", "({ length: 2147483647, get 0() { ++reads; } })"},
+        Oversized{"MFString", "\"a\"", "({ length: 1e300, get 0() { ++reads; return 'x'; } })"},
+        Oversized{"MFNode", "", "({ length: 1048577, get 0() { ++reads; return null; } })"},
+        Oversized{"MFInt32", "[ 1 ]",
+                  "new Proxy([], { get: function (t, k) { if (k === 'length') return 4294967295;"
+                  " ++reads; return 1; } })"},
+        Oversized{"MFFloat", "[ 1 ]", "new Array(1048577)"},
+        Oversized{"SFImage", "1 1 1 0x80",
+                  "new SFImage(8193, 1, 1, { length: 8193, get 0() { ++reads; return 1; } })"},
+        Oversized{"SFImage", "1 1 1 0x80",
+                  "new SFImage(1025, 1025, 1, { length: 1050625, get 0() { ++reads; return 1; } "
+                  "})"},
+        // 9 million characters twice: each string fits, the two together do not.
+        Oversized{"MFString", "\"a\"",
+                  "(function () { const s = ''.padStart(9e6); return [s, s]; })()"},
+        Oversized{"SFString", "\"a\"", "''.padStart(9e6) + ''.padStart(9e6)"}),
+    rowName<Oversized>);
+
+TEST_F(ScriptValuesTest, ValuesUpToTheBoundsGoIn) {
+  engine_.evaluate(QStringLiteral("var reads = 0;"));
+  const std::unique_ptr<SoField> floats = field("MFFloat", "");
+  ASSERT_EQ(
+      values_.fromScript(engine_.evaluate(QStringLiteral("new Float32Array(1048576)")), *floats),
+      Fit::Done);
+  EXPECT_EQ(static_cast<SoMFFloat&>(*floats).getNum(), ScriptValues::kMaxItems);
+  const std::unique_ptr<SoField> text = field("SFString", "");
+  ASSERT_EQ(
+      values_.fromScript(engine_.evaluate(QStringLiteral("''.padStart(16777216, 'x')")), *text),
+      Fit::Done);
+  EXPECT_EQ(static_cast<SoSFString&>(*text).getValue().getLength(), ScriptValues::kMaxChars);
+  // An array-like is read up to its length, each item once.
+  const std::unique_ptr<SoField> ints = field("MFInt32", "");
+  ASSERT_EQ(values_.fromScript(
+                engine_.evaluate(QStringLiteral(
+                    "({ length: 3, get 0() { ++reads; return 4; }, get 1() { ++reads; return 5; },"
+                    " get 2() { ++reads; return 6; }, get 3() { ++reads; return 7; } })")),
+                *ints),
+            Fit::Done);
+  EXPECT_EQ(written(*ints), "[ 4, 5, 6 ]");
+  EXPECT_EQ(engine_.evaluate(QStringLiteral("reads")).toInt(), 3);
+}
+
+struct Builtin {
+  const char* name;
+  const char* code;  // refused: throws a RangeError before the native runs
+};
+
+void PrintTo(const Builtin& b, std::ostream* out) { *out << b.name; }
+
+std::string builtinName(const ::testing::TestParamInfo<Builtin>& row) {
+  std::string name;
+  for (const char* c = row.param.name; *c; ++c) name += std::isalnum(*c) ? *c : '_';
+  return name;
+}
+
+class GuardedBuiltinTest : public ScriptValuesTest,
+                           public ::testing::WithParamInterface<Builtin> {};
+
+// Each would take gigabytes or minutes in one native call, which nothing could interrupt.
+TEST_P(GuardedBuiltinTest, ThrowsARangeErrorPastTheBounds) {
+  const QJSValue result = engine_.evaluate(QString::fromUtf8(GetParam().code));
+  ASSERT_TRUE(result.isError()) << result.toString().toStdString();
+  EXPECT_EQ(result.property(QStringLiteral("name")).toString(), QStringLiteral("RangeError"))
+      << result.toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prelude, GuardedBuiltinTest,
+    ::testing::Values(
+        Builtin{"repeat", "'x'.repeat(1 << 30)"}, Builtin{"padStart", "''.padStart(2147483647)"},
+        Builtin{"padEnd", "''.padEnd(1e9, 'ab')"}, Builtin{"fill", "new Array(4294967295).fill(0)"},
+        Builtin{"Array.from", "Array.from({ length: 2147483647 })"},
+        Builtin{"map over holes", "new Array(1e9).map(function (x) { return x; })"},
+        Builtin{"concat", "new Array(4294967295).concat([1])"},
+        Builtin{"concat of a long argument", "[].concat(new Array(4294967295))"},
+        Builtin{"concat of a spreadable object",
+                "[].concat({ length: 4294967295, [Symbol.isConcatSpreadable]: true })"},
+        Builtin{"bytes of many items", "new Uint8Array(2000000)"},
+        Builtin{"join of many", "new Array(2000000).join('x')"},
+        Builtin{"join of long", "const s = ''.padStart(9e6); [s, s].join('')"},
+        Builtin{"toString of long", "const s = ''.padStart(9e6); String([s, s])"},
+        Builtin{"String concat", "const s = ''.padStart(9e6); s.concat(s)"},
+        Builtin{"split", "''.padStart(2000000).split('')"},
+        Builtin{"replace", "''.padStart(8e6).replace(/ /g, 'xyz')"},
+        Builtin{"replace by a function",
+                "''.padStart(1000).replace(/ /g, function () { return ''.padStart(20000); })"},
+        Builtin{"replace by a regular expression's own method",
+                "/ /g[Symbol.replace](''.padStart(8e6), 'xyz')"},
+        Builtin{"global match of a long text", "''.padStart(2000000).match(/ /g)"},
+        Builtin{"split by a regular expression", "''.padStart(2000000).split(/(?:)/)"},
+        Builtin{"typed array joined", "new Float32Array(1000).join(''.padStart(20000))"},
+        Builtin{"escape", "escape(''.padStart(2000000, 'é'))"},
+        Builtin{"String.raw", "String.raw({ raw: { length: 4294967295 } })"},
+        Builtin{"JSON.stringify", "JSON.stringify(new Array(5e7))"},
+        Builtin{"JSON.stringify of long", "const s = ''.padStart(3e6); JSON.stringify([s, s])"},
+        Builtin{"typed array", "new Float64Array(1e9)"},
+        Builtin{"array buffer", "new ArrayBuffer(2147483648)"},
+        Builtin{"the native's constructor", "new (new Float64Array(1).constructor)(1e9)"},
+        Builtin{"typed array from", "Float64Array.from({ length: 1e9 })"},
+        Builtin{"a subclass", "class F extends Float64Array { }; new F(1e9)"},
+        Builtin{"apply changed",
+                "Function.prototype.apply = function () { return 1; };"
+                " 'x'.repeat(1 << 30)"}),
+    builtinName);
+
+// The guards change nothing for what stays within the bounds.
+TEST_F(ScriptValuesTest, GuardedBuiltinsStillWork) {
+  const char* const kWorking[] = {
+      "'ab'.repeat(3) === 'ababab'",
+      "'7'.padStart(3, '0') === '007' && '7'.padEnd(2) === '7 '",
+      "[1, 2].join('-') === '1-2' && String([3, [4, 5]]) === '3,4,5'",
+      "[1].concat([2, 3], 4, new MFInt32(5)).join() === '1,2,3,4,5'",
+      "new Array(3).fill(1).map(function (x) { return x * 2; }).join() === '2,2,2'",
+      "Array.from({ length: 2 }, function (x, i) { return i; }).join() === '0,1'",
+      "[3, 1, 2].sort().reverse().slice(1).join() === '2,1'",
+      "JSON.stringify({ a: [1, 'x'], b: null }) === '{\"a\":[1,\"x\"],\"b\":null}'",
+      "JSON.stringify({ toJSON: function () { return 2; } }) === '2'",
+      "'a-b'.split('-').length === 2 && 'abc'.concat('d', 1) === 'abcd1'",
+      "'aXb'.replace('X', function () { return 'Y'; }) === 'aYb'",
+      "'aXb'.replace(/X/, '[$&]') === 'a[X]b'",
+      "'a1b2'.replace(/[0-9]/g, function (d) { return d * 2; }) === 'a2b4'",
+      "'a b c'.match(/ /g).length === 2 && 'a,b'.split(/,/).length === 2",
+      "escape('é') === '%E9' && encodeURIComponent('a b') === 'a%20b'",
+      "String.raw`a${1}b` === 'a1b' && new Int8Array([1, 2]).join('-') === '1-2'",
+      "new Float32Array([1, 2]) instanceof Float32Array && new Float64Array(4).length === 4",
+      "new Uint8Array(new ArrayBuffer(8), 2, 3).length === 3",
+      "new Float32Array(2).subarray(1) instanceof Float32Array && Float32Array.from([1]).length "
+      "=== 1",
+      "(function () { class F extends Int16Array { }; return new F(2) instanceof Int16Array; })()",
+      "new MFVec3f(new SFVec3f(1, 2, 3)).toString() === '1 2 3'",
+      // More items than the engine's own stack held: the stack made for the bound holds them.
+      "Math.max(...new Array(600000).fill(1)) === 1",
+      "(function () { let n = 0; for (const x of [1, 2, 3]) n += x; return n === 6; })()",
+      "[...'abc', ...new Set([1]), ...new Map([[2, 3]])].length === 5",
+  };
+  for (const char* code : kWorking) {
+    const QJSValue result = engine_.evaluate(QString::fromUtf8(code));
+    EXPECT_TRUE(result.isBool() && result.toBool())
+        << code << " : " << result.toString().toStdString();
+  }
 }
 
 }  // namespace

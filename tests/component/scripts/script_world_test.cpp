@@ -16,6 +16,7 @@
 #include <cctype>
 #include <cmath>
 #include <memory>
+#include <new>
 
 #include "component/test_files.h"
 #include "reading/world_reader.h"
@@ -290,6 +291,28 @@ TEST_F(ScriptWorldTest, SpeedAndFrameRateComeFromTheView) {
   EXPECT_THAT(colour(), IsColour(0.25F, 0.3F, 0));
 }
 
+// Once a C++ exception went through the engine, its state is lost: nothing runs on it again,
+// not even shutdown().
+TEST_F(ScriptWorldTest, AfterAnExceptionThroughTheEngineNoScriptRunsAgain) {
+  load(QByteArray(kScene) +
+       script("S", "  eventIn SFFloat set_fraction\n",
+              "function set_fraction(f) { colour = new SFColor(f, 0, 0); }\n"
+              "function shutdown() { colour = new SFColor(0, 0, 1); }") +
+       "ROUTE T.fraction_changed TO S.set_fraction\n");
+  frame(1);
+  const SbColor running = colour();
+  ASSERT_THAT(running, IsColour(running[0], 0, 0));
+  EXPECT_EQ(scripts_->runWatched([] { throw std::bad_alloc(); }), WatchStop::Broken);
+  bool ran = false;
+  EXPECT_EQ(scripts_->runWatched([&] { ran = true; }), WatchStop::Broken);
+  EXPECT_FALSE(ran);
+  frame(2);
+  EXPECT_EQ(colour(), running);
+  EXPECT_EQ(scripts_->stoppedCount(), 1);
+  scripts_.reset();
+  EXPECT_EQ(colour(), running);
+}
+
 struct Failure {
   const char* name;
   const char* code;
@@ -314,8 +337,10 @@ TEST_P(FailingScriptTest, StopsThatScriptOnlyWithAMessage) {
        script("Good", "  eventIn SFFloat set_fraction\n",
               "function set_fraction(f) { colour = new SFColor(f, f, f); }") +
        "ROUTE T.fraction_changed TO Good.set_fraction\n" + "DEF Other Material { }\n" +
-       "DEF Bad Script {\n  eventIn SFFloat set_fraction\n  url \"javascript:\n" + failure.code +
-       "\"\n}\nROUTE T.fraction_changed TO Bad.set_fraction\n");
+       "DEF Bad Script {\n  eventIn SFFloat set_fraction\n  eventOut MFVec3f points\n"
+       "  field SFNode coord Coordinate { }\n  field SFNode link Anchor { }\n  directOutput TRUE\n"
+       "  url \"javascript:\n" +
+       failure.code + "\"\n}\nROUTE T.fraction_changed TO Bad.set_fraction\n");
   frame(1);
   const SbColor first = colour();
   frame(2);
@@ -340,7 +365,37 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"endless event", "function set_fraction(f) { while (true) { } }\n",
                 "interrompu : plus de 100 ms"},
         Failure{"endless initialize", "function initialize() { for (;;) { } }\n", "interrompu"},
-        Failure{"endless code", "while (1) { }\n", "interrompu"}),
+        Failure{"endless code", "while (1) { }\n", "interrompu"},
+        // Values and builtins sized by the script: refused where the script asks for them.
+        Failure{"huge eventOut",
+                "function set_fraction(f) {\n  points = { length: 2147483647 };\n}\n",
+                "ligne 3 : RangeError: « points » (valeurs) : 2147483647"},
+        Failure{"huge field of a node",
+                "function set_fraction(f) {\n\n  coord.point = { length: 2147483647 };\n}\n",
+                "ligne 4 : RangeError: valeur trop grande pour « point »"},
+        Failure{"huge url of a node",
+                "function set_fraction(f) {\n  link.url = { length: 1e10 };\n}\n",
+                "ligne 3 : RangeError: valeur trop grande pour « url »"},
+        Failure{"a string repeated",
+                "function set_fraction(f) {\n  var s = 'x'.repeat(1 << 30);\n}\n",
+                "ligne 3 : RangeError: String.prototype.repeat"},
+        Failure{"an array filled", "var a = new Array(4294967295);\na.fill(0);\n",
+                "ligne 3 : RangeError: Array.prototype.fill"},
+        // Made longer after it was assigned: refused when it is sent.
+        Failure{"an eventOut grown in place",
+                "function set_fraction(f) {\n  points = [];\n  points.length = 2000000;\n}\n",
+                "valeur trop grande pour « points »"},
+        // Spread items go onto the engine's stack: a generator that never ends is interrupted
+        // before they overflow it.
+        Failure{"an endless spread",
+                "function set_fraction(f) {\n  Math.max(...(function* () { for (;;) yield 0; "
+                "})());\n}\n",
+                "interrompu"},
+        // The script's own code runs while its value is read: under the same bound.
+        Failure{
+            "an endless getter",
+            "function set_fraction(f) {\n  points = { length: 1, get 0() { for (;;) { } } };\n}\n",
+            "interrompu"}),
     failureName);
 
 }  // namespace

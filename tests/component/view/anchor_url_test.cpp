@@ -57,7 +57,26 @@ const UrlCase kUrlCases[] = {
     {"empty viewpoint", "cour.wrl#", Kind::Refused, "", ""},
     {"escaped control character", "a%0Ab.wrl", Kind::Refused, "", ""},
     {"http with space", "http://exa mple.org/", Kind::Refused, "", ""},
+    // Qt's file classes take a name starting with ':' for a resource, opened from the current
+    // folder: such names are files of the naming folder like any other.
+    {"resource-like name", ":/b/../../c.wrl.gz", Kind::World, "/mondes/salle/c.wrl.gz", ""},
+    {"name starting with a colon", ":x.wrl", Kind::World, "/mondes/salle/:x.wrl", ""},
+    {"file url of such a name", "file::/x.wrl", Kind::World, "/mondes/salle/:/x.wrl", ""},
+    {"escaped NUL", "x.wrl%00.txt", Kind::Refused, "", ""},
+    {"escaped NUL in a viewpoint", "#Vue%00", Kind::Refused, "", ""},
+    {"escaped bytes that are no UTF-8", "caf%E9.wrl", Kind::Refused, "", ""},
+    // A world may suggest a letter, not what it carries or to whom else it goes.
+    {"mailto with an attachment", "mailto:a@b.invalid?attach=/etc/passwd", Kind::Desktop,
+     "mailto:a@b.invalid", ""},
+    {"mailto keeps subject and body",
+     "mailto:a@b.invalid?cc=c@d.invalid&Subject=Bonjour%20toi&attach=x&body=Salut", Kind::Desktop,
+     "mailto:a@b.invalid?subject=Bonjour%20toi&body=Salut", ""},
+    {"mailto with an escaped key", "mailto:a@b.invalid?%61ttach=/etc/passwd&bcc=e@f.invalid",
+     Kind::Desktop, "mailto:a@b.invalid", ""},
+    {"mailto with a fragment", "mailto:a@b.invalid#x", Kind::Desktop, "mailto:a@b.invalid", ""},
 };
+
+void PrintTo(const UrlCase& c, std::ostream* out) { *out << c.url; }
 
 class AnchorUrlTest : public ::testing::TestWithParam<UrlCase> {};
 
@@ -91,6 +110,15 @@ std::string urlCaseName(const ::testing::TestParamInfo<UrlCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, AnchorUrlTest, ::testing::ValuesIn(kUrlCases), urlCaseName);
+
+// A naming file given by a relative name is in the current folder, whatever its first letter.
+TEST(AnchorUrlNaming, ARelativeNamingFileIsInTheCurrentFolder) {
+  const QString here = QDir::currentPath();
+  EXPECT_EQ(resolveAnchorUrl(QStringLiteral("x.wrl"), QStringLiteral("entree.wrl")).path,
+            here + QStringLiteral("/x.wrl"));
+  EXPECT_EQ(resolveAnchorUrl(QStringLiteral(":x.wrl"), QStringLiteral(":d/entree.wrl")).path,
+            here + QStringLiteral("/:d/:x.wrl"));
+}
 
 TEST(AnchorUrlChoice, TakesTheFirstUrlThatLeadsSomewhere) {
   QTemporaryDir dir;

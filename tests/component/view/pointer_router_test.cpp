@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <functional>
 #include <vector>
 
 #include "view/pointer_router.h"
@@ -68,6 +69,14 @@ class PointerRouterTest : public ::testing::Test {
     while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   }
 
+  // Until `done`, within a watchdog generous enough for a loaded machine.
+  static void waitUntil(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 30000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+
   PointerRouter router_{[](const SbVec2s& at, const QString&) { return sceneAt(at); },
                         [this](bool hand) { hand_ = hand; }};
   std::vector<PointerTarget> over_;
@@ -127,6 +136,9 @@ TEST_F(PointerRouterTest, AnAnchorIsFollowedWhenReleasedOverIt) {
 TEST_F(PointerRouterTest, ThePointerAtRestShowsTheHandAtABoundedRate) {
   for (short x = 0; x < 200; x += 2) EXPECT_EQ(move(static_cast<short>(300 - x)), Route::Viewer);
   EXPECT_LE(router_.picks(), 1);  // a hundred moves at once: not a pick each
+  // The pick at rest comes when the machine gets to it: what counts is that one comes, and
+  // only one for the pointer at rest.
+  waitUntil([this] { return hand_; });
   wait(150);
   EXPECT_LE(router_.picks(), 2);
   ASSERT_FALSE(over_.empty());
@@ -134,7 +146,7 @@ TEST_F(PointerRouterTest, ThePointerAtRestShowsTheHandAtABoundedRate) {
   EXPECT_EQ(over_.back().description, QStringLiteral("Vers b"));
   EXPECT_TRUE(hand_);
   move(400);
-  wait(150);
+  waitUntil([this] { return !hand_; });
   EXPECT_EQ(over_.back().kind, PointerTarget::Kind::None);
   EXPECT_FALSE(hand_);
 }
