@@ -135,6 +135,25 @@ bool removeNode(std::string& text, int line, const std::string& name) {
   return true;
 }
 
+bool removeUse(std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at || *at == 0 || !isWord(text, tokens, *at - 1, "USE")) return false;
+  const std::size_t begin = tokens[*at - 1].begin;
+  blank(text, begin, tokens[*at].end);
+  // "USE" and a name are five characters at least: room for NULL, and no line goes.
+  if (isFieldValue(text, tokens, *at - 1)) text.replace(begin, 4, "NULL");
+  return true;
+}
+
+bool emptyListForNull(std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at || !isWord(text, tokens, *at + 1, "NULL")) return false;
+  text.replace(tokens[*at + 1].begin, 4, "[  ]");
+  return true;
+}
+
 std::string enclosingNodeType(const std::string& text, int line, const std::string& name) {
   const std::vector<Token> tokens = tokenize(text);
   const std::optional<std::size_t> at = find(text, tokens, line, name);

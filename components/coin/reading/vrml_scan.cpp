@@ -222,6 +222,7 @@ class Scanner {
     const std::size_t begin = seen(first).begin;
     const int line = seen(0).line;
     const std::string type(seen(0).word);
+    const std::string name(first == 2 ? seen(1).word : std::string_view());
     const Seen& before = seen(first + 1);
     const bool fieldValue = before.kind == Token::Word && before.word != "USE" &&
                             !(seen(first + 2).kind == Token::Word &&
@@ -237,7 +238,7 @@ class Scanner {
     }
     if (fieldValue) result_.text.insert(start, "NULL ");
     copied_ = i_ = *end;
-    result_.removedNodes.push_back({line, type});
+    result_.removedNodes.push_back({line, type, name});
     lastWasWord_ = false;
     remember(Token::Other);
     return true;

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -128,6 +129,18 @@ const QRegularExpression& unknownNode() {
   return pattern;
 }
 
+const QRegularExpression& unmadeRoute() {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Unable to create ROUTE from (\S+) to (\S+?)\. (.*)$)re"));
+  return pattern;
+}
+
+// Coin says so of a ROUTE whose nodes are not known yet, and tries it again at the end.
+bool isRouteDelayed(const QString& text) {
+  const auto m = unmadeRoute().match(text);
+  return m.hasMatch() && m.captured(3) == QLatin1String("Delaying.");
+}
+
 QString frenchReason(const QString& text) {
   if (const auto m = unknownField().match(text); m.hasMatch())
     return QStringLiteral("champ inconnu « %1 »").arg(m.captured(1));
@@ -141,12 +154,42 @@ QString frenchReason(const QString& text) {
     return QStringLiteral("fin de fichier prématurée");
   if (text.startsWith(QLatin1String("Error reading EXTERNPROTO definition")))
     return QStringLiteral("EXTERNPROTO illisible");
+  if (const auto m = unmadeRoute().match(text); m.hasMatch()) {
+    const QString route =
+        QStringLiteral("ROUTE de %1 vers %2 ignorée").arg(m.captured(1), m.captured(2));
+    return m.captured(3).startsWith(QLatin1String("Couldn't find"))
+               ? route + QStringLiteral(" : nœud introuvable")
+               : route;
+  }
   return text;
 }
 
-// Blanks what the first error names, if it is something to skip. Returns the warning to give.
-std::optional<QString> repair(std::string& text, const CoinError& error) {
-  if (const auto m = unknownField().match(error.text); m.hasMatch()) {
+const QRegularExpression& unknownReference() {
+  static const QRegularExpression pattern(QStringLiteral(R"re(^Unknown reference "([^"]*)")re"));
+  return pattern;
+}
+
+const QRegularExpression& unreadableValue() {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Couldn't read value for field "([^"]*)")re"));
+  return pattern;
+}
+
+// Blanks what the first error names, if it is something to skip. Returns the warning to give,
+// empty when what was skipped has been told already. `removed` are the nodes the scan took out.
+std::optional<QString> repair(std::string& text, const CoinError& error,
+                              const std::vector<RemovedNode>& removed) {
+  if (const auto u = unknownReference().match(error.text); u.hasMatch()) {
+    // A USE of a node taken out for its unknown type goes with it.
+    const std::string name = u.captured(1).toStdString();
+    const bool wasRemoved = std::any_of(removed.begin(), removed.end(),
+                                        [&](const RemovedNode& node) { return node.name == name; });
+    if (wasRemoved && removeUse(text, error.line, name))
+      return QStringLiteral("USE « %1 » ignoré, son nœud l'étant").arg(u.captured(1));
+  } else if (const auto v = unreadableValue().match(error.text); v.hasMatch()) {
+    // A list of nodes whose only node was taken out holds none.
+    if (emptyListForNull(text, error.line, v.captured(1).toStdString())) return QString();
+  } else if (const auto m = unknownField().match(error.text); m.hasMatch()) {
     const std::string field = m.captured(1).toStdString();
     if (const int count = removeFieldEverywhere(text, m.captured(2).toStdString(), field);
         count > 1)
@@ -177,10 +220,12 @@ std::optional<QString> externFieldFault(const std::string& text, const CoinError
 }
 
 // A texture that cannot be read is reported before the error that stopped the parse, but it
-// only costs the texture.
+// only costs the texture; a ROUTE that cannot be made only costs the ROUTE.
 CoinError firstFatal(const std::vector<CoinError>& errors) {
   for (const CoinError& e : errors) {
-    if (!e.text.startsWith(QLatin1String("Could not read "))) return e;
+    if (!e.text.startsWith(QLatin1String("Could not read ")) &&
+        !unmadeRoute().match(e.text).hasMatch())
+      return e;
   }
   return {QStringLiteral("fichier illisible"), 0};
 }
@@ -232,8 +277,9 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
       if (!file->scanned.arrays.empty()) currentLoad()->arrays.push_back(file);
       result.root = root;
       result.warnings = repairs + frame.warnings;
-      for (const CoinError& e : frame.errors)
-        result.warnings << located({frenchReason(e.text), e.line});
+      for (const CoinError& e : frame.errors) {
+        if (!isRouteDelayed(e.text)) result.warnings << located({frenchReason(e.text), e.line});
+      }
       return result;
     }
     const CoinError first = firstFatal(frame.errors);
@@ -248,14 +294,15 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
       repaired = *text;
       text = &repaired;
     }
-    const std::optional<QString> skipped = repair(repaired, raw);
+    const std::optional<QString> skipped = repair(repaired, raw, file->scanned.removedNodes);
     if (!skipped) {
       const QString& cycle = currentLoad()->cycle;
       result.error = located({cycle.isEmpty() ? frenchReason(first.text) : cycle, first.line});
       result.warnings = repairs + frame.warnings;
       return result;
     }
-    repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
+    if (!skipped->isEmpty())
+      repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
   }
   result.error = QStringLiteral("trop d'éléments inconnus");
   return result;
