@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "vrml_tokens.h"
+#include "world_files.h"
 
 namespace pelorane::coin {
 namespace {
@@ -120,6 +121,13 @@ std::vector<std::string> protoNames(std::string_view text) {
       names.emplace_back(tokenText(text, tokens[i + 1]));
   }
   return names;
+}
+
+ProtoUrl protoUrl(const QString& url, const QString& namingFile) {
+  const int hash = url.indexOf(QLatin1Char('#'));
+  const QString file = hash < 0 ? url : url.left(hash);
+  return {file.isEmpty() ? namingFile : resolveUrl(file, namingFile),
+          hash < 0 ? std::string() : url.mid(hash + 1).toStdString()};
 }
 
 std::string placeholderText(const ExternProto& declaration) {

@@ -5,6 +5,7 @@
 // it is read; its instances are then taken out of the scene.
 #pragma once
 
+#include <QString>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,6 +29,14 @@ std::vector<ExternProto> externProtos(std::string_view text);
 
 // The names of the PROTOs and EXTERNPROTOs declared at the top of the text, in order.
 std::vector<std::string> protoNames(std::string_view text);
+
+// Where one url of a declaration leads: the file (the naming file itself for "#name" alone;
+// empty for another scheme than file) and the PROTO's name in it (empty: the file's first).
+struct ProtoUrl {
+  QString path;
+  std::string name;
+};
+ProtoUrl protoUrl(const QString& url, const QString& namingFile);
 
 // VRML97 text declaring a PROTO of the declaration's name and interface whose body is an empty
 // Group.

@@ -452,10 +452,7 @@ SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*
   Frame& parent = *frames().back();
   const ExternProto* declaration = askedDeclaration(parent, urls, count);
   for (int i = 0; i < count; ++i) {
-    const QString url = QString::fromUtf8(urls[i].getString());
-    const QString file = url.section(QLatin1Char('#'), 0, 0);
-    const std::string name = url.section(QLatin1Char('#'), 1).toStdString();
-    const QString path = file.isEmpty() ? parent.file->path : resolveUrl(file, parent.file->path);
+    const auto [path, name] = protoUrl(QString::fromUtf8(urls[i].getString()), parent.file->path);
     if (path.isEmpty() || !QFileInfo::exists(path)) continue;
     const QString shown = QFileInfo(path).fileName();
     // The file naming it, or one that names this one: what it has declared so far.
