@@ -57,7 +57,7 @@ class SoundInControlTest : public ComponentTest {
                                                              frame * kOutputFrameBytes);
       sum += static_cast<double>(at[0]) * at[0] + static_cast<double>(at[1]) * at[1];
     }
-    return std::sqrt(sum / 2 / std::max<qsizetype>(counted, 1));
+    return std::sqrt(sum / 2 / static_cast<double>(std::max<qsizetype>(counted, 1)));
   }
 
   // Runs the event loop until OpenAL has written `seconds` more to `file`, or a generous wait.

@@ -35,6 +35,7 @@ std::vector<float> sphereRadii(SoNode* root) {
   search.setInterest(SoSearchAction::ALL);
   search.apply(root);
   std::vector<float> radii;
+  radii.reserve(static_cast<std::size_t>(search.getPaths().getLength()));
   for (int i = 0; i < search.getPaths().getLength(); ++i)
     radii.push_back(
         static_cast<SoVRMLSphere*>(static_cast<SoFullPath*>(search.getPaths()[i])->getTail())

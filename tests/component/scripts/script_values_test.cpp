@@ -344,7 +344,7 @@ TEST_F(ScriptValuesTest, GuardedBuiltinsStillWork) {
       "new Array(3).fill(1).map(function (x) { return x * 2; }).join() === '2,2,2'",
       "Array.from({ length: 2 }, function (x, i) { return i; }).join() === '0,1'",
       "[3, 1, 2].sort().reverse().slice(1).join() === '2,1'",
-      "JSON.stringify({ a: [1, 'x'], b: null }) === '{\"a\":[1,\"x\"],\"b\":null}'",
+      R"(JSON.stringify({ a: [1, 'x'], b: null }) === '{"a":[1,"x"],"b":null}')",
       "JSON.stringify({ toJSON: function () { return 2; } }) === '2'",
       "'a-b'.split('-').length === 2 && 'abc'.concat('d', 1) === 'abcd1'",
       "'aXb'.replace('X', function () { return 'Y'; }) === 'aYb'",
@@ -355,8 +355,8 @@ TEST_F(ScriptValuesTest, GuardedBuiltinsStillWork) {
       "String.raw`a${1}b` === 'a1b' && new Int8Array([1, 2]).join('-') === '1-2'",
       "new Float32Array([1, 2]) instanceof Float32Array && new Float64Array(4).length === 4",
       "new Uint8Array(new ArrayBuffer(8), 2, 3).length === 3",
-      "new Float32Array(2).subarray(1) instanceof Float32Array && Float32Array.from([1]).length "
-      "=== 1",
+      "new Float32Array(2).subarray(1) instanceof Float32Array",
+      "Float32Array.from([1]).length === 1",
       "(function () { class F extends Int16Array { }; return new F(2) instanceof Int16Array; })()",
       "new MFVec3f(new SFVec3f(1, 2, 3)).toString() === '1 2 3'",
       // More items than the engine's own stack held: the stack made for the bound holds them.

@@ -26,7 +26,8 @@ namespace pelorane::coin {
 namespace {
 
 // The TimeSensor below loops every 4 s, so its fraction grows by s / 4 in s seconds. Coin's
-// clock may only go forward from the time of day the tests start at.
+// clock may only go forward from the time of day the tests start at: each test starts its own
+// clock after where the one before left it.
 constexpr double kStart = 4e9;
 
 const char* const kScene =
@@ -61,6 +62,8 @@ class ScriptWorldTest : public ::testing::Test {
   // With `viewer`, the scripts see that view from their first call, as the control's do.
   void load(const QByteArray& text, const ScriptWorld::Viewer* viewer = nullptr) {
     const QString path = write(QStringLiteral("w.wrl"), text);
+    start_ = latest() + 100;
+    frame(0);
     world_ = readWorld(path);
     ASSERT_TRUE(world_.root) << world_.error.toStdString();
     scripts_ = std::make_unique<ScriptWorld>(
@@ -71,8 +74,9 @@ class ScriptWorldTest : public ::testing::Test {
   }
 
   // Time goes to `seconds` after the start; Coin runs what that changes, scripts included.
-  static void frame(double seconds) {
-    static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"))->setValue(SbTime(kStart + seconds));
+  void frame(double seconds) const {
+    latest() = start_ + seconds;
+    static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"))->setValue(SbTime(latest()));
     SoSensorManager* sensors = SoDB::getSensorManager();
     for (int i = 0; i < 4; ++i) {
       sensors->processTimerQueue();
@@ -90,6 +94,13 @@ class ScriptWorldTest : public ::testing::Test {
     return node ? node->getField(field) : nullptr;
   }
 
+  // The last time a test set, in this process.
+  static double& latest() {
+    static double time = kStart;
+    return time;
+  }
+
+  double start_ = kStart;  // the time this test's world is read at
   QTemporaryDir dir_;
   ReadResult world_;
   std::unique_ptr<ScriptWorld> scripts_;
@@ -208,7 +219,7 @@ TEST_F(ScriptWorldTest, BrowserCallsWorldsUseMost) {
   EXPECT_EQ(std::string(text.getString()).rfind("\"Pelorane ", 0), 0U) << text.getString();
   scriptField("S", "count")->get(text);
   EXPECT_STREQ(text.getString(), "2");
-  EXPECT_EQ(static_cast<SoSFTime*>(scriptField("S", "time"))->getValue().getValue(), kStart);
+  EXPECT_EQ(static_cast<SoSFTime*>(scriptField("S", "time"))->getValue().getValue(), start_);
   EXPECT_THAT(colour(), IsColour(0.5F, 0.5F, 0));
   // The url is followed once the script is over, from the event loop.
   EXPECT_TRUE(followed_.isEmpty());
@@ -260,7 +271,7 @@ TEST_F(ScriptWorldTest, CreateVrmlFromUrlNeverGoesOnTheNetworkNorStopsTheScript)
 TEST_F(ScriptWorldTest, ReplaceWorldHandsTheNodesToTheViewOnceTheEventIsOver) {
   ScriptWorld::Viewer viewer;
   SoSeparator* shown = nullptr;
-  viewer.replace = [&](SoSeparator* world, std::shared_ptr<const void>) { shown = world; };
+  viewer.replace = [&](SoSeparator* world, const std::shared_ptr<const void>&) { shown = world; };
   load(QByteArray(kScene) +
            "DEF A Script { url \"javascript: function initialize() {\n"
            "  Browser.replaceWorld(Browser.createVrmlFromString('Shape { geometry Sphere { } } "
@@ -281,13 +292,14 @@ TEST_F(ScriptWorldTest, SpeedAndFrameRateComeFromTheView) {
              "Browser.getCurrentFrameRate() / 100, 0); }") +
       "ROUTE T.cycleTime TO S.tick\n";
   load(world);
-  frame(0.5);
+  // Each cycle of the TimeSensor, from 4 s on, calls the script.
+  frame(4.5);
   EXPECT_THAT(colour(), IsColour(0, 0, 0));
   ScriptWorld::Viewer viewer;
   viewer.speed = [] { return 2.5; };
   viewer.frameRate = [] { return 30.0; };
   scripts_->setViewer(viewer);
-  frame(4.5);
+  frame(8.5);
   EXPECT_THAT(colour(), IsColour(0.25F, 0.3F, 0));
 }
 

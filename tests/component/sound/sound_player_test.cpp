@@ -109,7 +109,8 @@ class SoundPlayerTest : public testing::Test {
   }
 
   void update() {
-    if (player_) player_->update(scene_, kWorldStart + clock_.elapsed() / 1000.0);
+    if (player_)
+      player_->update(scene_, kWorldStart + static_cast<double>(clock_.elapsed()) / 1000.0);
   }
 
   static qint64 written() { return QFileInfo(output_).size(); }
@@ -145,8 +146,8 @@ class SoundPlayerTest : public testing::Test {
       levels.left += static_cast<double>(at[0]) * at[0];
       levels.right += static_cast<double>(at[1]) * at[1];
     }
-    levels.left = std::sqrt(levels.left / std::max<qsizetype>(counted, 1));
-    levels.right = std::sqrt(levels.right / std::max<qsizetype>(counted, 1));
+    levels.left = std::sqrt(levels.left / static_cast<double>(std::max<qsizetype>(counted, 1)));
+    levels.right = std::sqrt(levels.right / static_cast<double>(std::max<qsizetype>(counted, 1)));
     return levels;
   }
 

@@ -147,7 +147,12 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             {},
             "incohérent"},
-        Case{"AShortFormat", wav("\x01\x00\x01\x00", kSixteen), 0, 0, {}, "tronquée"},
+        Case{"AShortFormat",
+             wav(std::string("\x01\x00\x01\x00", 4), kSixteen),
+             0,
+             0,
+             {},
+             "tronquée"},
         Case{"NoSample", wav(format(1, 1, 22050, 16), "\x01"), 0, 0, {}, "sans échantillon"}),
     testing_support::RowName());
 
