@@ -69,6 +69,13 @@ QString inlineFile(const SoVRMLInline& node, const QString& namingFile) {
   return namingFile;
 }
 
+// The last node of `path`, hidden children included. Coin gives it through SoFullPath, a view
+// of the same object that adds no data; the sanitizer's check of the object's type does not
+// know that idiom.
+__attribute__((no_sanitize("vptr"))) SoNode* fullTail(const SoPath* path) {
+  return static_cast<const SoFullPath*>(path)->getTail();
+}
+
 // Every Sound under `root` and in the Inline parts it holds, with the file naming its clip.
 bool findSounds(SoNode* root, const QString& file, std::map<const SoNode*, QString>& clipFiles) {
   SoSearchAction search;
@@ -78,16 +85,14 @@ bool findSounds(SoNode* root, const QString& file, std::map<const SoNode*, QStri
   search.apply(root);
   bool any = search.getPaths().getLength() > 0;
   for (int i = 0; i < search.getPaths().getLength(); ++i) {
-    const auto* sound =
-        static_cast<SoVRMLSound*>(static_cast<SoFullPath*>(search.getPaths()[i])->getTail());
+    const auto* sound = static_cast<SoVRMLSound*>(fullTail(search.getPaths()[i]));
     if (const SoNode* clip = sound->source.getValue()) clipFiles.emplace(clip, file);
   }
   search.reset();
   search.setType(SoVRMLInline::getClassTypeId());
   search.apply(root);
   for (int i = 0; i < search.getPaths().getLength(); ++i) {
-    const auto* part =
-        static_cast<SoVRMLInline*>(static_cast<SoFullPath*>(search.getPaths()[i])->getTail());
+    const auto* part = static_cast<SoVRMLInline*>(fullTail(search.getPaths()[i]));
     if (SoNode* child = part->getChildData())
       any = findSounds(child, inlineFile(*part, file), clipFiles) || any;
   }

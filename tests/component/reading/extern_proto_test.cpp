@@ -28,6 +28,12 @@ namespace {
 const std::string kHeader = "#VRML V2.0 utf8\n";
 const std::string kBox = "Shape { geometry Box { } }\n";
 
+// The last node of `path`, through PROTO instances too; SoFullPath adds no data to the path,
+// which the sanitizer's check of the object's type does not know.
+__attribute__((no_sanitize("vptr"))) SoNode* fullTail(const SoPath* path) {
+  return static_cast<const SoFullPath*>(path)->getTail();
+}
+
 // The radius of every Sphere drawn, in the order of the scene.
 std::vector<float> sphereRadii(SoNode* root) {
   SoSearchAction search;
@@ -37,9 +43,7 @@ std::vector<float> sphereRadii(SoNode* root) {
   std::vector<float> radii;
   radii.reserve(static_cast<std::size_t>(search.getPaths().getLength()));
   for (int i = 0; i < search.getPaths().getLength(); ++i)
-    radii.push_back(
-        static_cast<SoVRMLSphere*>(static_cast<SoFullPath*>(search.getPaths()[i])->getTail())
-            ->radius.getValue());
+    radii.push_back(static_cast<SoVRMLSphere*>(fullTail(search.getPaths()[i]))->radius.getValue());
   return radii;
 }
 
@@ -99,8 +103,7 @@ TEST_F(ExternProtoTest, AnInstanceLeftOutLeavesTheFieldItFilledEmpty) {
   search.setType(SoVRMLShape::getClassTypeId());
   search.apply(result_.root);
   ASSERT_NE(search.getPath(), nullptr);
-  const auto* shape =
-      static_cast<SoVRMLShape*>(static_cast<SoFullPath*>(search.getPath())->getTail());
+  const auto* shape = static_cast<SoVRMLShape*>(fullTail(search.getPath()));
   EXPECT_EQ(shape->appearance.getValue(), nullptr);
   EXPECT_EQ(shape->geometry.getValue(), nullptr);
 }
