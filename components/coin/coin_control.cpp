@@ -3,6 +3,9 @@
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -25,6 +28,7 @@
 #include "reading/scene_count.h"
 #include "reading/world_load.h"
 #include "scripts/script_world.h"
+#include "sound/sound_player.h"
 #include "view/anchor_desktop.h"
 #include "view/camera_memory.h"
 #include "view/link_band.h"
@@ -32,6 +36,7 @@
 #include "view/pointer_router.h"
 #include "view/view_image.h"
 #include "view/view_keys.h"
+#include "view/view_rates.h"
 #include "view/world_bindings.h"
 #include "view/world_navigation.h"
 #include "view/wrapping_label.h"
@@ -144,11 +149,14 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
   QObject::connect(progressTimer_, &QTimer::timeout, progressTimer_, [this] { showProgress(); });
   noteTimer_ = new QTimer(container_);
   noteTimer_->setSingleShot(true);
+  soundTimer_ = new QTimer(container_);
+  QObject::connect(soundTimer_, &QTimer::timeout, soundTimer_, [this] { updateSounds(); });
 }
 
 CoinControl::~CoinControl() {
   stopLoad();
   destroyViewer();
+  sounds_.reset();
   bindings_.reset();
   scripts_.reset();
   if (scene_) scene_->unref();
@@ -168,11 +176,15 @@ void CoinControl::ensureViewer() {
   keys_ = new ViewKeys(viewer_->getGLWidget(), worldNavigation_.get(),
                        [this](Command command) { run(command); });
   viewerWidget_ = viewer_->getBaseWidget();
+  rates_ = std::make_unique<ViewRates>(viewer_);
   // A press in the view is the user acting: the world may ask about an address again.
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
   viewer_->getGLRenderAction()->addPreRenderCallback(&CoinControl::frameStarts, this);
+  // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
+  // surface that a texture's alpha makes clear would hide what stands behind it.
+  viewer_->setTransparencyType(SoGLRenderAction::SORTED_OBJECT_BLEND);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
 }
@@ -210,10 +222,12 @@ void CoinControl::destroyViewer() {
   if (!viewer_) return;
   // Another client may take this world over where the user was.
   rememberCamera();
+  sounds_.reset();
   bindings_.reset();
   scripts_.reset();
   delete keys_;  // it sends to the navigation
   worldNavigation_.reset();
+  rates_.reset();
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
@@ -415,6 +429,7 @@ void CoinControl::show(SoSeparator* world) {
   viewer_->saveHomePosition();
   const bool restored = CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
   worldNavigation_->setWorld(world);
+  sounds_.reset();
   bindings_.reset();
   scripts_.reset();  // the old world's scripts end before its nodes
   if (scene_) scene_->unref();
@@ -427,6 +442,9 @@ void CoinControl::show(SoSeparator* world) {
       [this](const QString& url, const QString& baseFile) {
         followUrl(url, baseFile, LinkFrom::World);
       });
+  scripts_->setViewer({[this] { return rates_ ? rates_->speed() : 0.0; },
+                       [this] { return rates_ ? rates_->frameRate() : 0.0; },
+                       [this](SoSeparator* shown) { replaceWorld(shown); }});
   // Bound once the scripts run, so that they hear the first isBound events.
   bindings_ = std::make_unique<WorldBindings>(
       std::move(bindables), [this](Bindable kind, SoNode* bound) { bindingChanged(kind, bound); });
@@ -440,6 +458,36 @@ void CoinControl::show(SoSeparator* world) {
   linkBand_->clear();
   linkBand_->setVisible(pointerNodes.anchors || !describedViewpoints().empty());
   if (!restored && viewpoint) noteViewpoint(viewpoint);
+  startSounds(world);
+}
+
+void CoinControl::replaceWorld(SoSeparator* world) {
+  show(world);
+  world->unref();
+}
+
+void CoinControl::startSounds(SoSeparator* world) {
+  QStringList said;
+  sounds_ = SoundPlayer::forWorld(world, worldPath_, &said);
+  for (const QString& warning : std::as_const(said))
+    qWarning("%s : %s", qUtf8Printable(shownName(worldPath_)), qUtf8Printable(warning));
+  warnings_ << said;
+  if (!sounds_) {
+    soundTimer_->stop();
+    return;
+  }
+  // Often enough for a sound to follow the camera, seldom enough to cost nothing.
+  constexpr int kSoundMs = 50;
+  soundTimer_->start(kSoundMs);
+  updateSounds();
+}
+
+void CoinControl::updateSounds() {
+  if (!sounds_ || !viewer_) return;
+  const auto* realTime = static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"));
+  // The viewer's own graph holds its camera, which places the listener.
+  sounds_->update(viewer_->getSceneManager()->getSceneGraph(),
+                  realTime ? realTime->getValue().getValue() : SbTime::getTimeOfDay().getValue());
 }
 
 void CoinControl::bindingChanged(Bindable kind, SoNode* bound) {

@@ -38,6 +38,8 @@ class PartWatch;
 class PointerRouter;
 class ScriptWorld;
 class ViewKeys;
+class SoundPlayer;
+class ViewRates;
 class WorldBindings;
 class WorldLoad;
 class WorldNavigation;
@@ -119,6 +121,9 @@ class CoinControl : public Control {
   void rememberPlace(const std::optional<Place>& place);  // for "Précédent"
   void goBack();
   void saveImage();
+  void startSounds(SoSeparator* world);
+  void replaceWorld(SoSeparator* world);
+  void updateSounds();
 
   Navigation navigation_;
   QPointer<QWidget> container_;
@@ -132,6 +137,7 @@ class CoinControl : public Control {
   PointerRouter* pointer_ = nullptr;  // the viewer's
   std::unique_ptr<WorldNavigation> worldNavigation_;  // the viewer's way of moving
   QPointer<ViewKeys> keys_;                           // a child of the viewer's GL widget
+  std::unique_ptr<ViewRates> rates_;  // how fast the viewer moves and draws; goes before it
   std::unique_ptr<AnchorDesktop> desktop_;
   bool asking_ = false;                      // a question about an address outside is open
   bool worldMayAsk_ = true;                  // the world has not asked since the user last acted
@@ -139,6 +145,7 @@ class CoinControl : public Control {
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
+  std::unique_ptr<SoundPlayer> sounds_;      // what it sounds like, silent once it goes
   std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force
   QString source_;
   std::unique_ptr<WorldLoad> load_;  // the load under way, if any
@@ -147,6 +154,7 @@ class CoinControl : public Control {
   QElapsedTimer loadClock_;
   // Children of the window, which the host may destroy before the control.
   QPointer<QTimer> progressTimer_;
+  QPointer<QTimer> soundTimer_;  // brings the sounds up to the world's time and the camera
   QPointer<PartWatch> partWatch_;
   QPointer<QTimer> noteTimer_;  // how long a Viewpoint's description stays in the band
   QString worldPath_;

@@ -12,6 +12,7 @@
 #include "reading/coin_libraries.h"
 #include "reading/world_reader.h"
 #include "scripts/script_runtime.h"
+#include "sound/sound_nodes.h"
 #include "view/pointer_sensors.h"
 
 namespace pelorane::coin {
@@ -47,6 +48,7 @@ void ensureCoinRuntime(QWidget* mainWindow) {
   constexpr double kClockTicksPerSecond = 60;
   SoDB::setRealTimeInterval(SbTime(1.0 / kClockTicksPerSecond));
   installScripting();
+  installSoundNodes();
   installPointerSensors();
   ensureFrenchQtTexts();
 }

@@ -5,13 +5,14 @@
 PELORANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
 # What building the programs and the component and showing the viewer need: the build tools
-# (dpkg-dev for Debian's hardening flags), the libraries, Mesa's drivers, a font and Qt's own
-# French words, and, for a machine without a display, a virtual X server with its fonts, a
+# (dpkg-dev for Debian's hardening flags), the libraries (OpenAL's headers for the sound, which
+# the component loads at run time for a world that has sound), Mesa's drivers, a font and Qt's
+# own French words, and, for a machine without a display, a virtual X server with its fonts, a
 # window manager and what scripts/run finds, closes and photographs the window with.
 PELORANE_RUN_PACKAGES=(
   cmake g++ make pkg-config dpkg-dev
   qtbase5-dev qtbase5-dev-tools libqt5svg5-dev qtdeclarative5-dev libcoin-dev libsoqt520-dev
-  zlib1g-dev libxcb1-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
+  zlib1g-dev libxcb1-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libopenal-dev libopenal1
   fonts-dejavu-core qttranslations5-l10n
   xvfb xauth xfonts-base openbox xdotool x11-utils imagemagick
 )

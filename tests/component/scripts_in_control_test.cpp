@@ -69,6 +69,30 @@ TEST_F(ScriptsInControlTest, LoadUrlFromAScriptShowsTheWorldItNames) {
   EXPECT_EQ(message(control_.get()), QString());
 }
 
+// The script animates its box, so the view draws frames; half a second on, it puts a world of
+// two shapes in place of its own if the view says it draws frames and stands still, of none
+// otherwise.
+TEST_F(ScriptsInControlTest, AScriptReplacesTheWorldWithWhatTheViewTellsIt) {
+  control_.reset(create(kCortona));
+  put(control_.get(),
+      writeWorld(QStringLiteral("remplace.wrl"),
+                 scriptedWorld("var first = 0;\n"
+                               "function set_fraction(f, t) {\n"
+                               "  colour = new SFColor(f, 0, 0);\n"
+                               "  first = first || t;\n"
+                               "  if (t - first < 0.5) return;\n"
+                               "  const shown = Browser.getCurrentFrameRate() > 0 &&\n"
+                               "      Browser.getCurrentSpeed() === 0\n"
+                               "      ? 'Shape { geometry Box { } } Shape { geometry Cone { } }'"
+                               " : '';\n"
+                               "  Browser.replaceWorld(Browser.createVrmlFromString(shown));\n"
+                               "}")));
+  EXPECT_EQ(shapes(control_.get()), 1);
+  ASSERT_TRUE(runUntil([&] { return shapes(control_.get()) != 1; }));
+  EXPECT_EQ(shapes(control_.get()), 2);
+  EXPECT_EQ(message(control_.get()), QString());
+}
+
 // A script asking for more than the bounds stops alone, its name and line in the band.
 TEST_F(ScriptsInControlTest, AGreedyScriptStopsWithItsLineInTheBand) {
   control_.reset(create(kCortona));

@@ -27,7 +27,7 @@ using pelorane::coin::Fit;
 using pelorane::coin::ScriptValues;
 using pelorane::coin::WatchStop;
 
-// Every field type a script sees, and one it does not.
+// Every field type a script sees.
 const char* const kTypes[] = {"SFBool",  "SFInt32", "SFFloat",    "SFTime",     "SFString",
                               "SFVec2f", "SFVec3f", "SFColor",    "SFRotation", "SFNode",
                               "MFInt32", "MFFloat", "MFTime",     "MFString",   "MFVec2f",

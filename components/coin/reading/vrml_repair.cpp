@@ -5,84 +5,24 @@
 #include <optional>
 #include <vector>
 
+#include "vrml_tokens.h"
+
 namespace pelorane::coin {
 namespace {
 
-enum class Kind { Word, String, Open, Close };
-
-struct Token {
-  std::size_t begin;
-  std::size_t end;
-  int line;
-  Kind kind;
-};
-
-bool isSeparator(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '#' || c == '"' ||
-         c == '{' || c == '}' || c == '[' || c == ']';
-}
-
-std::vector<Token> tokenize(const std::string& text) {
-  std::vector<Token> tokens;
-  int line = 1;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const char c = text[i];
-    if (c == '\n') {
-      ++line;
-      ++i;
-    } else if (c == '#') {
-      while (i < text.size() && text[i] != '\n') ++i;
-    } else if (c == '"') {
-      const std::size_t begin = i++;
-      const int startLine = line;
-      while (i < text.size() && text[i] != '"') {
-        if (text[i] == '\\' && i + 1 < text.size()) ++i;
-        if (text[i] == '\n') ++line;
-        ++i;
-      }
-      tokens.push_back({begin, std::min(i + 1, text.size()), startLine, Kind::String});
-      ++i;
-    } else if (c == '{' || c == '[') {
-      tokens.push_back({i, i + 1, line, Kind::Open});
-      ++i;
-    } else if (c == '}' || c == ']') {
-      tokens.push_back({i, i + 1, line, Kind::Close});
-      ++i;
-    } else if (isSeparator(c)) {
-      ++i;
-    } else {
-      const std::size_t begin = i;
-      while (i < text.size() && !isSeparator(text[i])) ++i;
-      tokens.push_back({begin, i, line, Kind::Word});
-    }
-  }
-  return tokens;
-}
-
 std::string word(const std::string& text, const Token& token) {
-  return text.substr(token.begin, token.end - token.begin);
+  return std::string(tokenText(text, token));
 }
 
 bool isWord(const std::string& text, const std::vector<Token>& tokens, std::size_t i,
             const char* value) {
-  return i < tokens.size() && tokens[i].kind == Kind::Word && word(text, tokens[i]) == value;
+  return i < tokens.size() && tokens[i].kind == TokenKind::Word && word(text, tokens[i]) == value;
 }
 
 bool isNumber(const std::string& text, const Token& token) {
-  if (token.kind != Kind::Word) return false;
+  if (token.kind != TokenKind::Word) return false;
   const char c = text[token.begin];
   return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-}
-
-// Index one past the bracket that closes the one at `open`; tokens.size() when unbalanced.
-std::size_t pastMatching(const std::vector<Token>& tokens, std::size_t open) {
-  int depth = 0;
-  for (std::size_t i = open; i < tokens.size(); ++i) {
-    if (tokens[i].kind == Kind::Open) ++depth;
-    if (tokens[i].kind == Kind::Close && --depth == 0) return i + 1;
-  }
-  return tokens.size();
 }
 
 // The word `name` on `line` or, since Coin reports the line where it noticed the fault, on the
@@ -93,7 +33,7 @@ std::optional<std::size_t> find(const std::string& text, const std::vector<Token
   for (int l = line; l >= std::max(1, line - kLinesAbove); --l) {
     std::optional<std::size_t> last;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-      if (tokens[i].line == l && tokens[i].kind == Kind::Word && word(text, tokens[i]) == name)
+      if (tokens[i].line == l && tokens[i].kind == TokenKind::Word && word(text, tokens[i]) == name)
         last = i;
     }
     if (last) return last;
@@ -106,12 +46,12 @@ std::size_t pastValue(const std::string& text, const std::vector<Token>& tokens,
                       std::size_t first) {
   if (first >= tokens.size()) return first;
   const Token& t = tokens[first];
-  if (t.kind == Kind::Close) return first;  // no value before the node's end
-  if (t.kind == Kind::Open) return pastMatching(tokens, first);
-  if (t.kind != Kind::Word) return first + 1;
+  if (t.kind == TokenKind::Close) return first;  // no value before the node's end
+  if (t.kind == TokenKind::Open) return pastMatching(tokens, first);
+  if (t.kind != TokenKind::Word) return first + 1;
   if (isWord(text, tokens, first, "USE") || isWord(text, tokens, first, "IS")) return first + 2;
   if (isWord(text, tokens, first, "DEF")) return pastValue(text, tokens, first + 2);
-  if (first + 1 < tokens.size() && tokens[first + 1].kind == Kind::Open &&
+  if (first + 1 < tokens.size() && tokens[first + 1].kind == TokenKind::Open &&
       text[tokens[first + 1].begin] == '{')
     return pastMatching(tokens, first + 1);
   if (!isNumber(text, t)) return first + 1;
@@ -136,7 +76,7 @@ std::size_t endOf(const std::vector<Token>& tokens, std::size_t past) {
 // True when the token before `first` is a field name, so the node there is a field's whole
 // value; false in a list of nodes or at the top of the file.
 bool isFieldValue(const std::string& text, const std::vector<Token>& tokens, std::size_t first) {
-  if (first == 0 || tokens[first - 1].kind != Kind::Word) return false;
+  if (first == 0 || tokens[first - 1].kind != TokenKind::Word) return false;
   return !(isWord(text, tokens, first - 2, "USE") || isWord(text, tokens, first - 2, "TO"));
 }
 
@@ -158,12 +98,12 @@ int removeFieldEverywhere(std::string& text, const std::string& nodeType, const 
   std::vector<std::pair<std::size_t, std::size_t>> ranges;
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Token& t = tokens[i];
-    if (t.kind == Kind::Open) {
-      const bool node = text[t.begin] == '{' && i > 0 && tokens[i - 1].kind == Kind::Word;
+    if (t.kind == TokenKind::Open) {
+      const bool node = text[t.begin] == '{' && i > 0 && tokens[i - 1].kind == TokenKind::Word;
       open.push_back(node ? word(text, tokens[i - 1]) : std::string());
-    } else if (t.kind == Kind::Close) {
+    } else if (t.kind == TokenKind::Close) {
       if (!open.empty()) open.pop_back();
-    } else if (t.kind == Kind::Word && !open.empty() && !open.back().empty() &&
+    } else if (t.kind == TokenKind::Word && !open.empty() && !open.back().empty() &&
                (open.back() == nodeType || "VRML" + open.back() == nodeType) &&
                word(text, t) == name) {
       const std::size_t past = pastValue(text, tokens, i + 1);
@@ -193,6 +133,40 @@ bool removeNode(std::string& text, int line, const std::string& name) {
       text.insert(begin, "NULL ");
   }
   return true;
+}
+
+bool removeUse(std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at || *at == 0 || !isWord(text, tokens, *at - 1, "USE")) return false;
+  const std::size_t begin = tokens[*at - 1].begin;
+  blank(text, begin, tokens[*at].end);
+  // "USE" and a name are five characters at least: room for NULL, and no line goes.
+  if (isFieldValue(text, tokens, *at - 1)) text.replace(begin, 4, "NULL");
+  return true;
+}
+
+bool emptyListForNull(std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at || !isWord(text, tokens, *at + 1, "NULL")) return false;
+  text.replace(tokens[*at + 1].begin, 4, "[  ]");
+  return true;
+}
+
+std::string enclosingNodeType(const std::string& text, int line, const std::string& name) {
+  const std::vector<Token> tokens = tokenize(text);
+  const std::optional<std::size_t> at = find(text, tokens, line, name);
+  if (!at) return {};
+  int depth = 0;
+  for (std::size_t i = *at; i-- > 0;) {
+    if (tokens[i].kind == TokenKind::Close) ++depth;
+    if (tokens[i].kind != TokenKind::Open) continue;
+    if (depth-- > 0) continue;
+    if (text[tokens[i].begin] != '{' || i == 0 || tokens[i - 1].kind != TokenKind::Word) return {};
+    return word(text, tokens[i - 1]);
+  }
+  return {};
 }
 
 }  // namespace pelorane::coin

@@ -22,4 +22,16 @@ int removeFieldEverywhere(std::string& text, const std::string& nodeType, const 
 // the node was not found there.
 bool removeNode(std::string& text, int line, const std::string& name);
 
+// Blanks `USE name` found on line `line` (or the nearest line above it); where it is a field's
+// whole value, NULL stands in its place. False when it was not found there.
+bool removeUse(std::string& text, int line, const std::string& name);
+
+// Where the field `name` on line `line` (or the nearest line above it) holds NULL, which a list
+// of nodes cannot, writes an empty list instead. False when it does not.
+bool emptyListForNull(std::string& text, int line, const std::string& name);
+
+// The type written before the brace of the node in whose body the field `name` stands, found on
+// line `line` as removeField finds it; "" when there is none.
+std::string enclosingNodeType(const std::string& text, int line, const std::string& name);
+
 }  // namespace pelorane::coin

@@ -400,7 +400,8 @@ class Scanner {
                             !(seen(first + 2).kind == Token::Word &&
                               (seen(first + 2).word == "USE" || seen(first + 2).word == "TO"));
     blank_ = Blank{seen(first).begin, open_.size(), fieldValue,
-                   RemovedNode{seen(0).line, std::string(seen(0).word)}};
+                   RemovedNode{seen(0).line, std::string(seen(0).word),
+                               std::string(first == 2 ? seen(1).word : std::string_view())}};
   }
 
   // One past the brace closing a blanked node.

@@ -80,6 +80,7 @@ struct ScanLimits {
 struct RemovedNode {
   int line = 0;
   std::string type;
+  std::string name;  // its DEF name, if any: a USE of it is taken out too
 };
 
 struct ScanFault {

@@ -14,12 +14,17 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <set>
 #include <vector>
 
 #include "checked_shapes.h"
 #include "drawing/bindables.h"
+#include "drawing/elevation_grid.h"
 #include "drawing/scene_normals.h"
+#include "extern_protos.h"
 #include "index_checks.h"
 #include "marked_arrays.h"
 #include "node_types.h"
@@ -55,9 +60,16 @@ struct CoinError {
 // One file being parsed. Coin reports errors and asks for Inline files through static
 // callbacks, during the parse, so the files being read form a stack.
 struct Frame {
+  explicit Frame(std::shared_ptr<PreparedFile> read) : file(std::move(read)) {}
   std::shared_ptr<PreparedFile> file;
   std::vector<CoinError> errors;
   QStringList warnings;
+  // While Coin parses the file: the text and the input it reads it from, and the EXTERNPROTO
+  // declarations it has asked for, in the order of the text.
+  const std::string* text = nullptr;
+  SoInput* input = nullptr;
+  std::optional<std::vector<ExternProto>> externs;
+  std::size_t externsAsked = 0;
 };
 
 std::vector<Frame*>& frames() {
@@ -75,7 +87,10 @@ struct Part {
 struct Load {
   WorldFiles& files;
   std::map<QString, Part> parts;  // by absolute name and inherited header
-  QStringList partFiles;          // the files read besides the world's own
+  // The PROTOs standing for EXTERNPROTOs that lead nowhere, whose instances are taken out.
+  std::set<const SoProto*> placeholders;
+  QString cycle;          // why a prototype reaches itself through files: the world is refused
+  QStringList partFiles;  // the files read besides the world's own
 
   ~Load() {
     for (auto& entry : parts) {
@@ -125,6 +140,18 @@ const QRegularExpression& unknownNode() {
   return pattern;
 }
 
+const QRegularExpression& unmadeRoute() {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Unable to create ROUTE from (\S+) to (\S+?)\. (.*)$)re"));
+  return pattern;
+}
+
+// Coin says so of a ROUTE whose nodes are not known yet, and tries it again at the end.
+bool isRouteDelayed(const QString& text) {
+  const auto m = unmadeRoute().match(text);
+  return m.hasMatch() && m.captured(3) == QLatin1String("Delaying.");
+}
+
 QString frenchReason(const QString& text) {
   if (const auto m = unknownField().match(text); m.hasMatch())
     return QStringLiteral("champ inconnu « %1 »").arg(m.captured(1));
@@ -138,12 +165,42 @@ QString frenchReason(const QString& text) {
     return QStringLiteral("fin de fichier prématurée");
   if (text.startsWith(QLatin1String("Error reading EXTERNPROTO definition")))
     return QStringLiteral("EXTERNPROTO illisible");
+  if (const auto m = unmadeRoute().match(text); m.hasMatch()) {
+    const QString route =
+        QStringLiteral("ROUTE de %1 vers %2 ignorée").arg(m.captured(1), m.captured(2));
+    return m.captured(3).startsWith(QLatin1String("Couldn't find"))
+               ? route + QStringLiteral(" : nœud introuvable")
+               : route;
+  }
   return text;
 }
 
-// Blanks what the first error names, if it is something to skip. Returns the warning to give.
-std::optional<QString> repair(std::string& text, const CoinError& error) {
-  if (const auto m = unknownField().match(error.text); m.hasMatch()) {
+const QRegularExpression& unknownReference() {
+  static const QRegularExpression pattern(QStringLiteral(R"re(^Unknown reference "([^"]*)")re"));
+  return pattern;
+}
+
+const QRegularExpression& unreadableValue() {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"re(^Couldn't read value for field "([^"]*)")re"));
+  return pattern;
+}
+
+// Blanks what the first error names, if it is something to skip. Returns the warning to give,
+// empty when what was skipped has been told already. `removed` are the nodes the scan took out.
+std::optional<QString> repair(std::string& text, const CoinError& error,
+                              const std::vector<RemovedNode>& removed) {
+  if (const auto u = unknownReference().match(error.text); u.hasMatch()) {
+    // A USE of a node taken out for its unknown type goes with it.
+    const std::string name = u.captured(1).toStdString();
+    const bool wasRemoved = std::any_of(removed.begin(), removed.end(),
+                                        [&](const RemovedNode& node) { return node.name == name; });
+    if (wasRemoved && removeUse(text, error.line, name))
+      return QStringLiteral("USE « %1 » ignoré, son nœud l'étant").arg(u.captured(1));
+  } else if (const auto v = unreadableValue().match(error.text); v.hasMatch()) {
+    // A list of nodes whose only node was taken out holds none.
+    if (emptyListForNull(text, error.line, v.captured(1).toStdString())) return QString();
+  } else if (const auto m = unknownField().match(error.text); m.hasMatch()) {
     const std::string field = m.captured(1).toStdString();
     if (const int count = removeFieldEverywhere(text, m.captured(2).toStdString(), field);
         count > 1)
@@ -159,11 +216,27 @@ std::optional<QString> repair(std::string& text, const CoinError& error) {
   return std::nullopt;
 }
 
+// An instance of an EXTERNPROTO given a field its PROTO does not have: an error, where a field
+// unknown elsewhere is skipped, since the declaration says which fields there are.
+std::optional<QString> externFieldFault(const std::string& text, const CoinError& error) {
+  const auto m = unknownField().match(error.text);
+  if (!m.hasMatch() || m.captured(2) != QLatin1String("ProtoInstance")) return std::nullopt;
+  const std::string type = enclosingNodeType(text, error.line, m.captured(1).toStdString());
+  for (const ExternProto& declared : externProtos(text)) {
+    if (!type.empty() && declared.name == type)
+      return QStringLiteral("l'EXTERNPROTO « %1 » n'a pas de champ « %2 »")
+          .arg(QString::fromStdString(type), m.captured(1));
+  }
+  return std::nullopt;
+}
+
 // A texture that cannot be read is reported before the error that stopped the parse, but it
-// only costs the texture.
+// only costs the texture; a ROUTE that cannot be made only costs the ROUTE.
 CoinError firstFatal(const std::vector<CoinError>& errors) {
   for (const CoinError& e : errors) {
-    if (!e.text.startsWith(QLatin1String("Could not read "))) return e;
+    if (!e.text.startsWith(QLatin1String("Could not read ")) &&
+        !unmadeRoute().match(e.text).hasMatch())
+      return e;
   }
   return {QStringLiteral("fichier illisible"), 0};
 }
@@ -175,11 +248,17 @@ SoSeparator* parse(Frame& frame, const std::string& text) {
   const QByteArray dir = QFileInfo(frame.file->path).absolutePath().toLocal8Bit();
   SoInput input;
   input.setBuffer(text.data(), text.size());
+  frame.text = &text;
+  frame.input = &input;
+  frame.externs.reset();
+  frame.externsAsked = 0;
   SoInput::addDirectoryFirst(dir.constData());
   frames().push_back(&frame);
   SoSeparator* root = SoDB::readAll(&input);
   frames().pop_back();
   SoInput::removeDirectory(dir.constData());
+  frame.input = nullptr;
+  if (root) removeInstances(root, currentLoad()->placeholders);
   return root;
 }
 
@@ -189,7 +268,7 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     result.error = file->error;
     return result;
   }
-  Frame frame{file, {}, {}};
+  Frame frame(file);
   // Repaired in place: the file is read once per load.
   std::string& text = file->scanned.text;
   QStringList repairs;
@@ -204,20 +283,28 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
       std::string().swap(text);  // Coin holds what it read
       result.root = root;
       result.warnings = repairs + frame.warnings;
-      for (const CoinError& e : frame.errors)
-        result.warnings << located({frenchReason(e.text), e.line});
+      for (const CoinError& e : frame.errors) {
+        if (!isRouteDelayed(e.text)) result.warnings << located({frenchReason(e.text), e.line});
+      }
       return result;
     }
     const CoinError first = firstFatal(frame.errors);
     CoinError raw = first;
     raw.line += file->addedLines;  // repair works on the text as parsed
-    const std::optional<QString> skipped = repair(text, raw);
-    if (!skipped) {
-      result.error = located({frenchReason(first.text), first.line});
+    if (const std::optional<QString> fault = externFieldFault(text, raw)) {
+      result.error = located({*fault, first.line});
       result.warnings = repairs + frame.warnings;
       return result;
     }
-    repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
+    const std::optional<QString> skipped = repair(text, raw, file->scanned.removedNodes);
+    if (!skipped) {
+      const QString& cycle = currentLoad()->cycle;
+      result.error = located({cycle.isEmpty() ? frenchReason(first.text) : cycle, first.line});
+      result.warnings = repairs + frame.warnings;
+      return result;
+    }
+    if (!skipped->isEmpty())
+      repairs << QStringLiteral("ligne %1 : %2").arg(first.line).arg(*skipped);
   }
   result.error = QStringLiteral("trop d'éléments inconnus");
   return result;
@@ -282,7 +369,8 @@ void fetchInline(const SbString&, void*, SoVRMLInline* node) {
   parent.warnings << QStringLiteral("Inline « %1 » introuvable").arg(tried);
 }
 
-SoProto* protoNamed(SoNode* root, const QString& name) {
+// The PROTO of that name in a part, or its first when the url names none.
+SoProto* protoNamed(SoNode* root, const std::string& name) {
   SoSearchAction search;
   search.setType(SoProto::getClassTypeId());
   search.setSearchingAll(TRUE);
@@ -291,35 +379,110 @@ SoProto* protoNamed(SoNode* root, const QString& name) {
   const SoPathList& paths = search.getPaths();
   for (int i = 0; i < paths.getLength(); ++i) {
     auto* proto = static_cast<SoProto*>(paths[i]->getTail());
-    if (name.isEmpty() ? paths.getLength() == 1
-                       : name == QString::fromUtf8(proto->getProtoName().getString()))
-      return proto;
+    if (name.empty() || name == proto->getProtoName().getString()) return proto;
   }
   return nullptr;
 }
 
+// What a file being read has declared so far of the PROTO `name` (its first when empty).
+struct WhileRead {
+  SoProto* proto = nullptr;  // declared whole: Coin keeps it with the input reading the file
+  bool pending = false;      // declared further on, or being read: a PROTO reaching itself
+};
+
+WhileRead declaredWhileRead(const QString& path, const std::string& name) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  for (std::size_t k = frames().size(); k-- > 0;) {
+    const Frame* frame = frames()[k];
+    if (!frame->input || QFileInfo(frame->file->path).canonicalFilePath() != canonical) continue;
+    const std::vector<std::string> declared = protoNames(*frame->text);
+    const std::string wanted = name.empty() && !declared.empty() ? declared.front() : name;
+    if (SoProto* proto = frame->input->findProto(SbName(wanted.c_str()))) return {proto, false};
+    return {nullptr, std::find(declared.begin(), declared.end(), wanted) != declared.end()};
+  }
+  return {};
+}
+
+// The declaration Coin asks about: it asks in the order of the text, and the urls tell.
+const ExternProto* askedDeclaration(Frame& frame, const SbString* urls, int count) {
+  if (!frame.text) return nullptr;
+  if (!frame.externs) frame.externs = externProtos(*frame.text);
+  const std::vector<ExternProto>& declared = *frame.externs;
+  for (std::size_t k = frame.externsAsked; k < declared.size(); ++k) {
+    const std::vector<std::string>& written = declared[k].urls;
+    bool same = static_cast<int>(written.size()) == count;
+    for (int i = 0; same && i < count; ++i) same = written[i] == urls[i].getString();
+    if (!same) continue;
+    frame.externsAsked = k + 1;
+    return &declared[k];
+  }
+  return nullptr;
+}
+
+// A PROTO with the declaration's interface and nothing in it, whose instances the reading then
+// takes out of the scene.
+SoProto* placeholderFor(Frame& parent, const ExternProto& declaration) {
+  const std::string text = placeholderText(declaration);
+  SoInput input;
+  input.setBuffer(text.data(), text.size());
+  // What Coin might say of it goes to a frame of its own.
+  Frame quiet(parent.file);
+  frames().push_back(&quiet);
+  SoSeparator* root = SoDB::readAll(&input);
+  frames().pop_back();
+  if (!root) return nullptr;
+  root->ref();
+  SoProto* proto = protoNamed(root, declaration.name);
+  if (proto) proto->ref();
+  root->unref();
+  if (!proto) return nullptr;
+  currentLoad()->placeholders.insert(proto);
+  parent.warnings << QStringLiteral(
+                         "ligne %1 : EXTERNPROTO « %2 » introuvable, ses instances "
+                         "sont ignorées")
+                         .arg(std::max(1, declaration.line - parent.file->addedLines))
+                         .arg(QString::fromStdString(declaration.name));
+  // The EXTERNPROTO holds it from now on.
+  proto->unrefNoDelete();
+  return proto;
+}
+
 // Coin would read EXTERNPROTO files itself, from the current folder first and without end
-// when a file names itself.
+// when a file names itself. A declaration none of whose urls leads to its PROTO stands for a
+// placeholder, so that the rest of the world is read.
 SoProto* fetchExternProto(SoInput*, const SbString* urls, const int count, void*) {
-  if (frames().empty() || !currentLoad()) return nullptr;
+  if (frames().empty() || !currentLoad() || !currentLoad()->cycle.isEmpty()) return nullptr;
   Frame& parent = *frames().back();
+  const ExternProto* declaration = askedDeclaration(parent, urls, count);
   for (int i = 0; i < count; ++i) {
-    const QString url = QString::fromUtf8(urls[i].getString());
-    const QString path = resolveUrl(url.section(QLatin1Char('#'), 0, 0), parent.file->path);
-    if (url.startsWith(QLatin1Char('#')) || path.isEmpty() || !QFileInfo::exists(path)) continue;
+    const auto [path, name] = protoUrl(QString::fromUtf8(urls[i].getString()), parent.file->path);
+    if (path.isEmpty() || !QFileInfo::exists(path)) continue;
     const QString shown = QFileInfo(path).fileName();
+    // The file naming it, or one that names this one: what it has declared so far.
+    if (isBeingRead(path)) {
+      const WhileRead found = declaredWhileRead(path, name);
+      if (found.proto) return found.proto;
+      if (found.pending) {
+        parent.warnings << QStringLiteral("EXTERNPROTO « %1 » s'inclut lui-même").arg(shown);
+        currentLoad()->cycle =
+            QStringLiteral("le prototype « %1 » se contient lui-même par « %2 »")
+                .arg(QString::fromStdString(declaration ? declaration->name : name), shown);
+        return nullptr;
+      }
+    }
     if (const auto refused = refusal(path, shown, "EXTERNPROTO")) {
       parent.warnings << *refused;
-      return nullptr;
+      continue;
     }
     const Part& part = partFor(path, parent);
+    if (!currentLoad()->cycle.isEmpty()) return nullptr;
     if (!part.root) {
       parent.warnings << QStringLiteral("EXTERNPROTO « %1 » ignoré : %2").arg(shown, part.error);
       continue;
     }
-    if (SoProto* proto = protoNamed(part.root, url.section(QLatin1Char('#'), 1))) return proto;
+    if (SoProto* proto = protoNamed(part.root, name)) return proto;
   }
-  return nullptr;
+  return declaration ? placeholderFor(parent, *declaration) : nullptr;
 }
 
 // Reads an image for Coin; false leaves Coin to say it could not, unless `sayWhy`. Outside
@@ -364,6 +527,7 @@ void installWorldReading() {
   // Read Backgrounds and Fogs act only when bound.
   installBindableNodes();
   installCheckedShapes();
+  installElevationGrid();
   SbImage::addReadImageCB(readImage, nullptr);
   installNodeTypes();
   SoReadError::setHandlerCallback(onReadError, nullptr);
@@ -376,7 +540,7 @@ void installWorldReading() {
 }
 
 ReadResult buildWorld(WorldFiles& files, const std::shared_ptr<PreparedFile>& world) {
-  Load load{files, {}, {}};
+  Load load{files, {}, {}, {}, {}};
   Load* const outer = currentLoad();
   currentLoad() = &load;
   ReadResult result = readPrepared(world);

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "script_values.h"
 #include "script_world.h"
@@ -48,6 +49,31 @@ QJSValue ScriptBrowser::createVrmlFromString(const QString& text) {
 void ScriptBrowser::loadURL(const QStringList& urls, const QStringList&) {
   if (!urls.isEmpty()) world_.follow(urls.first(), namingFile_);
 }
+
+void ScriptBrowser::createVrmlFromURL(const QStringList& urls, const QJSValue& node,
+                                      const QString& event) {
+  SoNode* target = ScriptValues::unwrap(node);
+  if (!target) {
+    world_.engine().throwError(QJSValue::TypeError,
+                               QStringLiteral("createVrmlFromURL : nœud attendu"));
+    return;
+  }
+  world_.createVrmlFromUrl(urls, namingFile_, target, event);
+}
+
+void ScriptBrowser::replaceWorld(const QJSValue& nodes) {
+  std::vector<SoNode*> shown;
+  const int count = nodes.property(QStringLiteral("length")).toInt();
+  for (int i = 0; i < count; ++i) {
+    if (SoNode* one = ScriptValues::unwrap(nodes.property(static_cast<quint32>(i))))
+      shown.push_back(one);
+  }
+  world_.replaceWorld(shown);
+}
+
+double ScriptBrowser::getCurrentSpeed() const { return world_.viewer().speed(); }
+
+double ScriptBrowser::getCurrentFrameRate() const { return world_.viewer().frameRate(); }
 
 void ScriptBrowser::route(const QJSValue& from, const QString& eventOut, const QJSValue& to,
                           const QString& eventIn, bool add) {

@@ -29,6 +29,14 @@ class ScriptBrowser : public QObject {
   Q_INVOKABLE void loadURL(const QStringList& urls, const QStringList& parameter);
   Q_INVOKABLE void route(const QJSValue& from, const QString& eventOut, const QJSValue& to,
                          const QString& eventIn, bool add);
+  // Reads the first of the urls that is a world, as an Inline is read, once the current event
+  // is over, and sends its nodes as an MFNode to `node`'s eventIn `event`.
+  Q_INVOKABLE void createVrmlFromURL(const QStringList& urls, const QJSValue& node,
+                                     const QString& event);
+  // The nodes become the world shown, once the current event is over.
+  Q_INVOKABLE void replaceWorld(const QJSValue& nodes);
+  Q_INVOKABLE double getCurrentSpeed() const;
+  Q_INVOKABLE double getCurrentFrameRate() const;
 
  private:
   ScriptWorld& world_;

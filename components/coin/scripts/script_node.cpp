@@ -18,8 +18,8 @@ ScriptNode::ScriptNode(SoNode* node, ScriptValues& values) : node_(node), values
 
 ScriptNode::~ScriptNode() { node_->unref(); }
 
-SoField* ScriptNode::field(const QString& name) const {
-  if (SoField* found = node_->getField(SbName(name.toUtf8().constData()))) return found;
+SoField* ScriptNode::fieldNamed(SoNode* node, const QString& name) {
+  if (SoField* found = node->getField(SbName(name.toUtf8().constData()))) return found;
   QString plain = name;
   if (plain.startsWith(QLatin1String("set_")))
     plain.remove(0, 4);
@@ -27,11 +27,11 @@ SoField* ScriptNode::field(const QString& name) const {
     plain.chop(8);
   else
     return nullptr;
-  return node_->getField(SbName(plain.toUtf8().constData()));
+  return node->getField(SbName(plain.toUtf8().constData()));
 }
 
 QJSValue ScriptNode::get(const QString& name) const {
-  const SoField* found = field(name);
+  const SoField* found = fieldNamed(node_, name);
   if (!found) return {};
   try {
     return values_.toScript(*found);
@@ -43,7 +43,7 @@ QJSValue ScriptNode::get(const QString& name) const {
 }
 
 bool ScriptNode::set(const QString& name, const QJSValue& value) {
-  SoField* found = field(name);
+  SoField* found = fieldNamed(node_, name);
   if (!found) return false;
   // Called by the engine, which no C++ exception may cross: a refusal is the script's error.
   try {

@@ -30,9 +30,11 @@ class ScriptNode : public QObject {
   Q_INVOKABLE bool set(const QString& name, const QJSValue& value);
   Q_INVOKABLE QString typeName() const;
 
- private:
-  SoField* field(const QString& name) const;
+  // The node's field, eventIn or eventOut of that VRML name ("set_x" and "x_changed" name "x"
+  // too), or nullptr.
+  static SoField* fieldNamed(SoNode* node, const QString& name);
 
+ private:
   SoNode* node_;
   ScriptValues& values_;
 };

@@ -1,5 +1,6 @@
 #include "script_prelude.h"
 
+#include "script_image_matrix.h"
 #include "script_values.h"
 
 namespace pelorane::coin {
@@ -382,6 +383,14 @@ const char* const kPrelude = R"js(
       print: function (...parts) { native.print(parts.map(String).join(' ')); },
       createVrmlFromString: function (text) { return global.__world.createVrmlFromString(String(text)); },
       loadURL: function (url, parameter) { native.loadURL(urls(url), urls(parameter)); },
+      createVrmlFromURL: function (url, node, event) {
+        native.createVrmlFromURL(urls(url), node, String(event));
+      },
+      replaceWorld: function (nodes) {
+        native.replaceWorld(nodes instanceof SFNode ? [nodes] : nodes || []);
+      },
+      getCurrentSpeed: function () { return native.getCurrentSpeed(); },
+      getCurrentFrameRate: function () { return native.getCurrentFrameRate(); },
       addRoute: function (from, eventOut, to, eventIn) {
         native.route(from, String(eventOut), to, String(eventIn), true);
       },
@@ -431,7 +440,8 @@ const QString& scriptPrelude() {
   static const QString text =
       QString::fromUtf8(kPrelude)
           .replace(QLatin1String("%ITEMS%"), QString::number(ScriptValues::kMaxItems))
-          .replace(QLatin1String("%CHARS%"), QString::number(ScriptValues::kMaxChars));
+          .replace(QLatin1String("%CHARS%"), QString::number(ScriptValues::kMaxChars)) +
+      QString::fromUtf8(imageAndMatrixPrelude());
   return text;
 }
 

@@ -12,6 +12,7 @@
 #include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFColor.h>
 #include <Inventor/fields/SoSFFloat.h>
+#include <Inventor/fields/SoSFImage.h>
 #include <Inventor/fields/SoSFInt32.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/fields/SoSFRotation.h>
@@ -22,7 +23,9 @@
 #include <Inventor/nodes/SoNode.h>
 
 #include <QJSEngine>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -204,6 +207,68 @@ void arrayClear(SoField& f) {
   static_cast<MF&>(f).setNum(0);
 }
 
+// Images made by scripts: no more pixels than the items of an array a script hands over, and
+// no side longer than a texture's.
+constexpr double kMaxImageSide = 8192;
+constexpr double kMaxImageComponents = 4;
+
+QJSValue imageTo(const Convert& c, const SoField& f, const char*) {
+  SbVec2s size;
+  int components = 0;
+  const unsigned char* bytes = static_cast<const SoSFImage&>(f).getValue(size, components);
+  const int pixels = bytes ? std::max<int>(0, size[0]) * std::max<int>(0, size[1]) : 0;
+  QJSValue array = c.values.type("MFInt32").callAsConstructor();
+  for (int i = 0; i < pixels; ++i) {
+    std::uint32_t pixel = 0;
+    for (int k = 0; k < components; ++k) pixel = (pixel << 8) | bytes[i * components + k];
+    array.setProperty(static_cast<quint32>(i), static_cast<int>(static_cast<std::int32_t>(pixel)));
+  }
+  return c.values.type("SFImage").callAsConstructor({QJSValue(pixels ? size[0] : 0),
+                                                     QJSValue(pixels ? size[1] : 0),
+                                                     QJSValue(pixels ? components : 0), array});
+}
+
+// A whole number, at least 0.
+bool whole(const QJSValue& value, double* out) {
+  *out = value.toNumber();
+  return std::isfinite(*out) && *out >= 0 && std::floor(*out) == *out;
+}
+
+Fit imageFrom(Convert&, const QJSValue& j, SoField& f) {
+  double width = 0;
+  double height = 0;
+  double components = 0;
+  double given = 0;
+  const QJSValue array = j.isObject() ? j.property(QStringLiteral("array")) : QJSValue();
+  if (!j.isObject() || !whole(j.property(QStringLiteral("x")), &width) ||
+      !whole(j.property(QStringLiteral("y")), &height) ||
+      !whole(j.property(QStringLiteral("comp")), &components) || components > kMaxImageComponents ||
+      !array.isObject() || !whole(array.property(QStringLiteral("length")), &given))
+    return Fit::WrongType;
+  if (width > kMaxImageSide || height > kMaxImageSide || width * height > ScriptValues::kMaxItems)
+    return Fit::TooLarge;
+  const int pixels = static_cast<int>(width * height);
+  const int depth = static_cast<int>(components);
+  if (given != pixels) return Fit::WrongType;
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(pixels) * depth);
+  for (int i = 0; i < pixels; ++i) {
+    const double value = array.property(static_cast<quint32>(i)).toNumber();
+    if (!std::isfinite(value)) return Fit::WrongType;
+    // Written as a signed or an unsigned 32-bit integer alike.
+    const auto pixel = static_cast<std::uint32_t>(static_cast<std::int64_t>(value));
+    for (int k = 0; k < depth; ++k)
+      bytes[static_cast<std::size_t>(i) * depth + k] =
+          static_cast<unsigned char>(pixel >> (8 * (depth - 1 - k)));
+  }
+  // Coin copies the pixels into memory of its own.
+  static_cast<SoSFImage&>(f).setValue(
+      SbVec2s(static_cast<short>(pixels ? width : 0), static_cast<short>(pixels ? height : 0)),
+      pixels ? depth : 0, pixels ? bytes.data() : nullptr);
+  return Fit::Done;
+}
+
+void imageClear(SoField& f) { static_cast<SoSFImage&>(f).setValue(SbVec2s(0, 0), 0, nullptr); }
+
 struct Kind {
   SoType type;
   const char* arrayClass;  // the script's class of an MF type
@@ -235,6 +300,7 @@ const Kind* kindOf(const SoField& field) {
       single<SoSFColor, SbColor>(),
       single<SoSFRotation, SbRotation>(),
       single<SoSFNode, SoNode*>(),
+      {SoSFImage::getClassTypeId(), nullptr, &imageTo, &imageFrom, &imageClear},
       array<SoMFInt32, int32_t>("MFInt32"),
       array<SoMFFloat, float>("MFFloat"),
       array<SoMFTime, SbTime>("MFTime"),

@@ -33,7 +33,7 @@ class ScriptValues {
   ScriptValues(const ScriptValues&) = delete;
   ScriptValues& operator=(const ScriptValues&) = delete;
 
-  // Undefined for a field type scripts do not see (SFImage).
+  // Undefined for a field type scripts do not see.
   QJSValue toScript(const SoField& field);
   // Sets the field to a script's value; leaves it unchanged when the value does not fit the
   // field's type or is over the bounds. Reading the value may run the script's code: call it

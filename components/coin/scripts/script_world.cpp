@@ -9,6 +9,7 @@
 #include <Inventor/fields/SoMFNode.h>
 #include <Inventor/fields/SoSFNode.h>
 #include <Inventor/fields/SoSFTime.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <QFileInfo>
 #include <QJSEngine>
@@ -18,6 +19,7 @@
 #include "reading/world_reader.h"
 #include "script_browser.h"
 #include "script_instance.h"
+#include "script_node.h"
 #include "script_prelude.h"
 #include "script_runtime.h"
 #include "script_values.h"
@@ -150,6 +152,53 @@ QJSValue ScriptWorld::createVrmlFromString(const QString& text, QString* problem
     nodes.setProperty(static_cast<quint32>(i), values_->wrap(scene.group->getChild(i)));
   scene.group->unref();
   return nodes;
+}
+
+void ScriptWorld::createVrmlFromUrl(const QStringList& urls, const QString& namingFile,
+                                    SoNode* node, const QString& event) {
+  node->ref();
+  // Released whether the read happens or the world goes first.
+  const std::shared_ptr<SoNode> held(node, [](SoNode* n) { n->unref(); });
+  QTimer::singleShot(0, followContext_.get(), [this, urls, namingFile, held, event] {
+    QString problem = QStringLiteral("aucune url");
+    for (const QString& url : urls) {
+      const QString path = resolveUrl(url, namingFile);
+      if (path.isEmpty()) {
+        problem = QStringLiteral("« %1 » n'est pas un fichier local").arg(url);
+        continue;
+      }
+      // Read as an Inline part is: a regular file, within the bounds of a world.
+      ReadResult read = readWorld(path);
+      if (!read.root) {
+        problem = QStringLiteral("%1 : %2").arg(QFileInfo(path).fileName(), read.error);
+        continue;
+      }
+      adopt(read.root, path);
+      SoMFNode nodes;
+      for (int i = 0; i < read.root->getNumChildren(); ++i)
+        nodes.set1Value(i, read.root->getChild(i));
+      read.root->unref();
+      SoField* target = ScriptNode::fieldNamed(held.get(), event);
+      if (target && target->isOfType(SoMFNode::getClassTypeId()))
+        target->copyFrom(nodes);
+      else
+        qWarning("createVrmlFromURL : pas d'eventIn MFNode « %s »", qUtf8Printable(event));
+      return;
+    }
+    qWarning("createVrmlFromURL : %s", qUtf8Printable(problem));
+  });
+}
+
+void ScriptWorld::replaceWorld(const std::vector<SoNode*>& nodes) {
+  if (!viewer_.replace) return;
+  auto* world = new SoSeparator;
+  world->ref();
+  for (SoNode* node : nodes) world->addChild(node);
+  const std::shared_ptr<SoSeparator> held(world, [](SoSeparator* w) { w->unref(); });
+  QTimer::singleShot(0, followContext_.get(), [this, held] {
+    held->ref();  // for the view
+    viewer_.replace(held.get());
+  });
 }
 
 void ScriptWorld::follow(const QString& url, const QString& baseFile) {

@@ -17,6 +17,7 @@
 class QJSEngine;
 class QObject;
 class SoNode;
+class SoSeparator;
 class SoVRMLScript;
 
 namespace pelorane::coin {
@@ -31,6 +32,15 @@ class ScriptWorld {
 
   using Report = std::function<void(const QString& line)>;
   using Follow = std::function<void(const QString& url, const QString& baseFile)>;
+
+  // What the view showing the world tells its scripts, and does for them. Without a view, the
+  // speed and frame rate are 0 and a world put in place of this one is not shown.
+  struct Viewer {
+    std::function<double()> speed = [] { return 0.0; };      // metres a second
+    std::function<double()> frameRate = [] { return 0.0; };  // frames a second
+    // Shows `world` (referenced for the callee) in place of this world.
+    std::function<void(SoSeparator* world)> replace;
+  };
 
   // Takes over the Script nodes of `root`, read from `worldFile`: each runs when Coin first
   // asks for it. `report` hears of each script stopped; `follow` of the urls scripts load.
@@ -70,6 +80,16 @@ class ScriptWorld {
   QJSValue createVrmlFromString(const QString& text, QString* problem);
   // Later, from the event loop, so that the script asking is not unloaded under its feet.
   void follow(const QString& url, const QString& baseFile);
+  // Later, from the event loop: the first of `urls` (relative to `namingFile`) that reads as a
+  // world, read as an Inline part is, its Scripts run like the world's, its nodes sent as an
+  // MFNode to `node`'s eventIn `event`.
+  void createVrmlFromUrl(const QStringList& urls, const QString& namingFile, SoNode* node,
+                         const QString& event);
+  // Later, from the event loop: the view shows `nodes` as its world.
+  void replaceWorld(const std::vector<SoNode*>& nodes);
+
+  void setViewer(Viewer viewer) { viewer_ = std::move(viewer); }
+  const Viewer& viewer() const { return viewer_; }
 
  private:
   void adopt(SoNode* root, const QString& namingFile);
@@ -79,6 +99,7 @@ class ScriptWorld {
   QString worldFile_;
   Report report_;
   Follow follow_;
+  Viewer viewer_;
   // The engine goes last: the values and scopes the rest holds belong to it.
   std::unique_ptr<QJSEngine> engine_;
   std::unique_ptr<ScriptWatchdog> watchdog_;

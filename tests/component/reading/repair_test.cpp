@@ -148,5 +148,53 @@ TEST(RemoveNode, AWordThatIsNoNodeIsLeftAlone) {
   EXPECT_EQ(text, "T { X 1 }");
 }
 
+struct UseCase {
+  const char* what;
+  std::string text;
+  int line;
+  std::string expected;  // "" when it is not found there
+};
+
+void PrintTo(const UseCase& c, std::ostream* out) { *out << c.what; }
+
+class RemoveUseTest : public ::testing::TestWithParam<UseCase> {};
+
+TEST_P(RemoveUseTest, BlanksTheUseAndLeavesAValue) {
+  std::string text = GetParam().text;
+  EXPECT_EQ(removeUse(text, GetParam().line, "N"), !GetParam().expected.empty());
+  EXPECT_EQ(squeezed(text),
+            GetParam().expected.empty() ? squeezed(GetParam().text) : GetParam().expected);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'),
+            std::count(GetParam().text.begin(), GetParam().text.end(), '\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RemoveUseTest,
+    ::testing::Values(UseCase{"in a list", "G { children [ USE A USE N B { } ] }", 1,
+                              "G { children [ USE A B { } ] }"},
+                      UseCase{"field value", "S { geometry USE N }", 1, "S { geometry NULL }"},
+                      UseCase{"list value", "G { children USE N }", 1, "G { children NULL }"},
+                      UseCase{"top level", "A { }\nUSE\nN\nB { }", 3, "A { } B { }"},
+                      UseCase{"on a line above", "S {\n geometry USE N\n\n}", 3,
+                              "S { geometry NULL }"},
+                      UseCase{"a DEF is no USE", "G { children [ DEF N X { } ] }", 1, ""},
+                      UseCase{"another name", "G { children [ USE M ] }", 1, ""}),
+    caseName<UseCase>);
+
+TEST(EmptyListForNull, ANullListHoldsNoNode) {
+  std::string text = "G {\n children NULL\n}";
+  ASSERT_TRUE(emptyListForNull(text, 2, "children"));
+  EXPECT_EQ(squeezed(text), "G { children [ ] }");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+}
+
+TEST(EmptyListForNull, AListThatHoldsSomethingIsLeftAlone) {
+  for (std::string text : {"G { children [ ] }", "G { children USE N }", "G { other NULL }"}) {
+    const std::string before = text;
+    EXPECT_FALSE(emptyListForNull(text, 1, "children")) << before;
+    EXPECT_EQ(text, before);
+  }
+}
+
 }  // namespace
 }  // namespace pelorane::coin

@@ -110,7 +110,16 @@ INSTANTIATE_TEST_SUITE_P(
         Conversion{"MFColor", "[ 1 0 0 ]", "v instanceof MFColor && v[0].r === 1",
                    "new MFColor(new SFColor(0, 0, 1), new SFColor(0, 1, 0))", "[ 0 0 1, 0 1 0 ]"},
         Conversion{"MFRotation", "[ 1 0 0 3 ]", "v instanceof MFRotation && v[0].angle === 3",
-                   "new MFRotation(new SFRotation(0, 1, 0, 1))", "0 1 0 1"}),
+                   "new MFRotation(new SFRotation(0, 1, 0, 1))", "0 1 0 1"},
+        Conversion{"SFImage", "2 1 3 0xFF0000 0x00FF80",
+                   "v instanceof SFImage && v.x === 2 && v.y === 1 && v.comp === 3 && "
+                   "v.array instanceof MFInt32 && v.array[0] === 0xFF0000 && v.array[1] === 0xFF80",
+                   "new SFImage(1, 2, 4, new MFInt32(0x11223344, -1))",
+                   "1 2 4 0x11223344 0xffffffff"},
+        Conversion{"SFImage", "1 1 1 0x80", "v.array.length === 1 && v.array[0] === 0x80",
+                   "({ x: 2, y: 1, comp: 2, array: [0xFF00, 4294967295] })", "2 1 2 0xff00 0xffff"},
+        Conversion{"SFImage", "", "v.x === 0 && v.y === 0 && v.array.length === 0", "new SFImage()",
+                   "0 0 0"}),
     rowName<Conversion>);
 
 struct Refused {
@@ -137,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"SFColor", "1 1 1", "new SFColor(1, Infinity, 0)"},
                       Refused{"SFNode", "", "12"},
                       Refused{"MFVec3f", "[ 1 2 3 ]", "[[1, 2, 3], 'x']"},
-                      Refused{"SFImage", "0 0 0", "1"}),
+                      Refused{"SFImage", "0 0 0", "1"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(2, 2, 1, [1, 2, 3])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(1, 1, 5, [1])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(-1, 1, 1, [])"},
+                      Refused{"SFImage", "1 1 1 0x80", "new SFImage(1, 1, 1, [NaN])"},
+                      Refused{"SFImage", "1 1 1 0x80", "({ x: 1.5, y: 1, comp: 1, array: [1] })"}),
     rowName<Refused>);
 
 TEST_F(ScriptValuesTest, NodesKeepTheirIdentityAndShowTheirFields) {
@@ -222,6 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "new Proxy([], { get: function (t, k) { if (k === 'length') return 4294967295;"
                   " ++reads; return 1; } })"},
         Oversized{"MFFloat", "[ 1 ]", "new Array(1048577)"},
+        Oversized{"SFImage", "1 1 1 0x80",
+                  "new SFImage(8193, 1, 1, { length: 8193, get 0() { ++reads; return 1; } })"},
+        Oversized{"SFImage", "1 1 1 0x80",
+                  "new SFImage(1025, 1025, 1, { length: 1050625, get 0() { ++reads; return 1; } "
+                  "})"},
         // 9 million characters twice: each string fits, the two together do not.
         Oversized{"MFString", "\"a\"",
                   "(function () { const s = ''.padStart(9e6); return [s, s]; })()"},
@@ -325,7 +344,7 @@ TEST_F(ScriptValuesTest, GuardedBuiltinsStillWork) {
       "new Array(3).fill(1).map(function (x) { return x * 2; }).join() === '2,2,2'",
       "Array.from({ length: 2 }, function (x, i) { return i; }).join() === '0,1'",
       "[3, 1, 2].sort().reverse().slice(1).join() === '2,1'",
-      "JSON.stringify({ a: [1, 'x'], b: null }) === '{\"a\":[1,\"x\"],\"b\":null}'",
+      R"(JSON.stringify({ a: [1, 'x'], b: null }) === '{"a":[1,"x"],"b":null}')",
       "JSON.stringify({ toJSON: function () { return 2; } }) === '2'",
       "'a-b'.split('-').length === 2 && 'abc'.concat('d', 1) === 'abcd1'",
       "'aXb'.replace('X', function () { return 'Y'; }) === 'aYb'",
@@ -336,8 +355,8 @@ TEST_F(ScriptValuesTest, GuardedBuiltinsStillWork) {
       "String.raw`a${1}b` === 'a1b' && new Int8Array([1, 2]).join('-') === '1-2'",
       "new Float32Array([1, 2]) instanceof Float32Array && new Float64Array(4).length === 4",
       "new Uint8Array(new ArrayBuffer(8), 2, 3).length === 3",
-      "new Float32Array(2).subarray(1) instanceof Float32Array && Float32Array.from([1]).length "
-      "=== 1",
+      "new Float32Array(2).subarray(1) instanceof Float32Array",
+      "Float32Array.from([1]).length === 1",
       "(function () { class F extends Int16Array { }; return new F(2) instanceof Int16Array; })()",
       "new MFVec3f(new SFVec3f(1, 2, 3)).toString() === '1 2 3'",
       // More items than the engine's own stack held: the stack made for the bound holds them.

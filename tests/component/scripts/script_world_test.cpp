@@ -5,7 +5,9 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/VRMLnodes/SoVRMLMaterial.h>
+#include <Inventor/fields/SoSFBool.h>
 #include <Inventor/fields/SoSFTime.h>
+#include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
@@ -24,7 +26,8 @@ namespace pelorane::coin {
 namespace {
 
 // The TimeSensor below loops every 4 s, so its fraction grows by s / 4 in s seconds. Coin's
-// clock may only go forward from the time of day the tests start at.
+// clock may only go forward from the time of day the tests start at: each test starts its own
+// clock after where the one before left it.
 constexpr double kStart = 4e9;
 
 const char* const kScene =
@@ -56,19 +59,24 @@ class ScriptWorldTest : public ::testing::Test {
     return test::writeTestFile(dir_, name, text);
   }
 
-  void load(const QByteArray& text) {
+  // With `viewer`, the scripts see that view from their first call, as the control's do.
+  void load(const QByteArray& text, const ScriptWorld::Viewer* viewer = nullptr) {
     const QString path = write(QStringLiteral("w.wrl"), text);
+    start_ = latest() + 100;
+    frame(0);
     world_ = readWorld(path);
     ASSERT_TRUE(world_.root) << world_.error.toStdString();
     scripts_ = std::make_unique<ScriptWorld>(
         world_.root, path, [this](const QString& line) { reports_ << line; },
         [this](const QString& url, const QString& base) { followed_ << url << base; });
+    if (viewer) scripts_->setViewer(*viewer);
     frame(0);
   }
 
   // Time goes to `seconds` after the start; Coin runs what that changes, scripts included.
-  static void frame(double seconds) {
-    static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"))->setValue(SbTime(kStart + seconds));
+  void frame(double seconds) const {
+    latest() = start_ + seconds;
+    static_cast<SoSFTime*>(SoDB::getGlobalField("realTime"))->setValue(SbTime(latest()));
     SoSensorManager* sensors = SoDB::getSensorManager();
     for (int i = 0; i < 4; ++i) {
       sensors->processTimerQueue();
@@ -86,6 +94,13 @@ class ScriptWorldTest : public ::testing::Test {
     return node ? node->getField(field) : nullptr;
   }
 
+  // The last time a test set, in this process.
+  static double& latest() {
+    static double time = kStart;
+    return time;
+  }
+
+  double start_ = kStart;  // the time this test's world is read at
   QTemporaryDir dir_;
   ReadResult world_;
   std::unique_ptr<ScriptWorld> scripts_;
@@ -204,12 +219,88 @@ TEST_F(ScriptWorldTest, BrowserCallsWorldsUseMost) {
   EXPECT_EQ(std::string(text.getString()).rfind("\"Pelorane ", 0), 0U) << text.getString();
   scriptField("S", "count")->get(text);
   EXPECT_STREQ(text.getString(), "2");
-  EXPECT_EQ(static_cast<SoSFTime*>(scriptField("S", "time"))->getValue().getValue(), kStart);
+  EXPECT_EQ(static_cast<SoSFTime*>(scriptField("S", "time"))->getValue().getValue(), start_);
   EXPECT_THAT(colour(), IsColour(0.5F, 0.5F, 0));
   // The url is followed once the script is over, from the event loop.
   EXPECT_TRUE(followed_.isEmpty());
   QCoreApplication::processEvents();
   EXPECT_EQ(followed_, QStringList({QStringLiteral("deux.wrl"), dir_.filePath("w.wrl")}));
+}
+
+// The part read for a script: a node of its own and a Script that runs once it is read.
+const char* const kPart =
+    "#VRML V2.0 utf8\nDEF PM Material { diffuseColor 0 0 0 }\n"
+    "DEF PS Script { field SFNode m USE PM\n"
+    "  url \"javascript: function initialize() { m.diffuseColor = new SFColor(0, 1, 0); }\" }\n";
+
+TEST_F(ScriptWorldTest, CreateVrmlFromUrlSendsTheFilesNodesToTheEventIn) {
+  write(QStringLiteral("parts/part.wrl"), kPart);
+  load(QByteArray(kScene) + "DEF G Group { }\n" +
+       script("B", "  eventIn MFNode got\n",
+              "function got(nodes) { colour = new SFColor(nodes.length / 2, 0, 0); }") +
+       "DEF A Script { field SFNode b USE B field SFNode g USE G\n"
+       "  url \"javascript: function initialize() {\n"
+       "    Browser.createVrmlFromURL(new MFString('http://example.org/x.wrl', 'parts/part.wrl'),"
+       " b, 'got');\n"
+       "    Browser.createVrmlFromURL('parts/part.wrl', g, 'addChildren'); }\" }\n");
+  // Read once the script's call is over.
+  EXPECT_THAT(colour(), IsColour(1, 1, 1));
+  QCoreApplication::processEvents();
+  frame(0.1);
+  EXPECT_THAT(colour(), IsColour(1, 0, 0));
+  EXPECT_EQ(static_cast<SoGroup*>(SoNode::getByName("G"))->getNumChildren(), 2);
+  // The part's own Script ran.
+  EXPECT_THAT(colour("PM"), IsColour(0, 1, 0));
+  EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n').toStdString();
+}
+
+TEST_F(ScriptWorldTest, CreateVrmlFromUrlNeverGoesOnTheNetworkNorStopsTheScript) {
+  write(QStringLiteral("pas-un-monde.wrl"), "rien");
+  load(QByteArray(kScene) + "DEF G Group { }\n" +
+       "DEF A Script { field SFNode g USE G eventOut SFBool done\n"
+       "  url \"javascript: function initialize() {\n"
+       "    Browser.createVrmlFromURL(new MFString('https://example.org/x.wrl', 'absent.wrl',"
+       " 'pas-un-monde.wrl'), g, 'addChildren'); done = true; }\" }\n");
+  QCoreApplication::processEvents();
+  frame(0.1);
+  EXPECT_EQ(static_cast<SoGroup*>(SoNode::getByName("G"))->getNumChildren(), 0);
+  EXPECT_TRUE(static_cast<SoSFBool*>(scriptField("A", "done"))->getValue());
+  EXPECT_TRUE(reports_.isEmpty()) << reports_.join('\n').toStdString();
+}
+
+TEST_F(ScriptWorldTest, ReplaceWorldHandsTheNodesToTheViewOnceTheEventIsOver) {
+  ScriptWorld::Viewer viewer;
+  SoSeparator* shown = nullptr;
+  viewer.replace = [&](SoSeparator* world, const std::shared_ptr<const void>&) { shown = world; };
+  load(QByteArray(kScene) +
+           "DEF A Script { url \"javascript: function initialize() {\n"
+           "  Browser.replaceWorld(Browser.createVrmlFromString('Shape { geometry Sphere { } } "
+           "Group { }')); }\" }\n",
+       &viewer);
+  EXPECT_EQ(shown, nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->getNumChildren(), 2);
+  shown->unref();
+}
+
+TEST_F(ScriptWorldTest, SpeedAndFrameRateComeFromTheView) {
+  const QByteArray world =
+      QByteArray(kScene) +
+      script("S", "  eventIn SFTime tick\n",
+             "function tick() { colour = new SFColor(Browser.getCurrentSpeed() / 10, "
+             "Browser.getCurrentFrameRate() / 100, 0); }") +
+      "ROUTE T.cycleTime TO S.tick\n";
+  load(world);
+  // Each cycle of the TimeSensor, from 4 s on, calls the script.
+  frame(4.5);
+  EXPECT_THAT(colour(), IsColour(0, 0, 0));
+  ScriptWorld::Viewer viewer;
+  viewer.speed = [] { return 2.5; };
+  viewer.frameRate = [] { return 30.0; };
+  scripts_->setViewer(viewer);
+  frame(8.5);
+  EXPECT_THAT(colour(), IsColour(0.25F, 0.3F, 0));
 }
 
 // Once a C++ exception went through the engine, its state is lost: nothing runs on it again,
