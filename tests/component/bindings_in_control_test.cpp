@@ -1,8 +1,5 @@
 // A shown world's bindable nodes: the first of each kind is in force, routes and scripts bind
 // others, the headlight follows the bound NavigationInfo and the view the bound Viewpoint.
-#include <QApplication>
-#include <QElapsedTimer>
-
 #include "coin/coin_dispids.h"
 #include "component_fixture.h"
 
@@ -14,17 +11,6 @@ class BindingsInControlTest : public ComponentTest {
   QStringList bound() const { return control_->property(kDispidBindings).toStringList(); }
   bool headlight() const { return control_->property(kDispidHeadlight).toBool(); }
   QString camera() const { return control_->property(kDispidCamera).toString(); }
-
-  // Lets the control run its scene until `done`, for at most a few seconds.
-  template <typename Done>
-  static bool runUntil(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    constexpr qint64 kPatienceMs = 5000;
-    while (!done() && clock.elapsed() < kPatienceMs)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
 
   void show(const char* name, const QByteArray& text) {
     put(control_.get(), writeWorld(QLatin1String(name), "#VRML V2.0 utf8\n" + text));

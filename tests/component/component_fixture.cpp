@@ -66,6 +66,16 @@ QString ComponentTest::copySample(const QString& sample, const QString& name) {
   return path;
 }
 
+bool ComponentTest::runUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  // A bound for a test that would otherwise wait for ever, not a speed.
+  constexpr qint64 kPatienceMs = 10000;
+  while (!done() && clock.elapsed() < kPatienceMs)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  return done();
+}
+
 QString ComponentTest::message(Control* control) {
   return control->property(kDispidMessage).toString();
 }

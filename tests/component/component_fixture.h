@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cctype>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,9 @@ class ComponentTest : public ::testing::Test {
   QString writeWorld(const QString& name, const QByteArray& text);
   QString copySample(const QString& sample, const QString& name);
   static QString samplePath(const QString& sample);
+
+  // Lets the control run its scene until `done`; false when it never came to hold.
+  static bool runUntil(const std::function<bool()>& done);
 
   static QString message(Control* control);
   static int shapes(Control* control);

@@ -1,8 +1,6 @@
 // Scripts in the control the viewer hosts: a script that fails says so in the band, with its
 // line, and the world stays; one that never returns is interrupted and the control goes on.
-#include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -25,19 +23,7 @@ QByteArray scriptedWorld(const QByteArray& code) {
          "M.set_diffuseColor\n";
 }
 
-class ScriptsInControlTest : public ComponentTest {
- protected:
-  // Lets the control run its scene until `done`, for at most a few seconds.
-  template <typename Done>
-  static bool runUntil(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    constexpr qint64 kPatienceMs = 5000;
-    while (!done() && clock.elapsed() < kPatienceMs)
-      QApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-  }
-};
+class ScriptsInControlTest : public ComponentTest {};
 
 TEST_F(ScriptsInControlTest, AFailingScriptShowsItsLineInTheBandAndTheWorldStays) {
   control_.reset(create(kCosmo));

@@ -12,6 +12,8 @@ import unittest
 
 BUILD = pathlib.Path(os.environ["PELORANE_BUILD_DIR"])
 VERSION = os.environ["PELORANE_VERSION"]
+# The sanitizers' and the debugger's builds are never shipped, and are not built as Debian builds.
+HARDENED = os.environ.get("PELORANE_HARDENED") == "ON"
 
 EXPECTED_FILES = [
     "usr/bin/pelorane",
@@ -131,6 +133,7 @@ class DebianPackageTest(unittest.TestCase):
         for line in description[1:]:
             self.assertRegex(line, r"^ \S", description)
 
+    @unittest.skipUnless(HARDENED, "a build Debian never ships")
     def test_lintian_reports_nothing_above_info_and_no_hardening_tag(self):
         # Every tag shown, down to the pedantic ones; the hardening tags are info or pedantic.
         done = subprocess.run(["lintian", "--no-cfg", "--display-info", "--pedantic",
@@ -142,6 +145,7 @@ class DebianPackageTest(unittest.TestCase):
                                     "[usr/lib/pelorane/components/libpelorane_coin.so]"],
                          done.stdout + done.stderr)
 
+    @unittest.skipUnless(HARDENED, "a build Debian never ships")
     def test_programs_and_component_are_hardened(self):
         # Immediate binding, read-only relocations, position-independent executables and
         # the stack protector, read from the files themselves.
