@@ -17,7 +17,8 @@
 
 #include "coin_dispids.h"
 #include "drawing/bindables.h"
-#include "drawing/draw_batches.h"
+#include "drawing/coarse_sets.h"
+#include "drawing/moving_detail.h"
 #include "drawing/viewpoint_camera.h"
 #include "reading/scene_count.h"
 #include "reading/world_load.h"
@@ -142,6 +143,7 @@ CoinControl::~CoinControl() {
   destroyViewer();
   bindings_.reset();
   scripts_.reset();
+  coarse_.reset();
   if (scene_) scene_->unref();
   delete container_;
 }
@@ -158,9 +160,32 @@ void CoinControl::ensureViewer() {
   // A press in the view is the user acting: the world may ask about an address again.
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
-  drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
+  drawCoarseWhileMoving();
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
+}
+
+void CoinControl::drawCoarseWhileMoving() {
+  detail_ = new MovingDetail(viewer_->getGLRenderAction(), viewerWidget_);
+  detail_->setCoarseSets(coarse_.get());  // a viewer made anew keeps the world's copies
+  // The viewers count the user's drags, the spins that follow them and the thumbwheels' turns.
+  viewer_->addStartCallback(
+      [](void* self, SoQtViewer*) { static_cast<CoinControl*>(self)->detail_->setMoving(true); },
+      this);
+  viewer_->addFinishCallback(
+      [](void* self, SoQtViewer* viewer) {
+        static_cast<CoinControl*>(self)->detail_->setMoving(false);
+        viewer->scheduleRedraw();  // the view at rest, in full
+      },
+      this);
+}
+
+void CoinControl::makeCoarseSets(SoSeparator* world) {
+  // Made on a thread of their own while the world is shown and drawn.
+  coarse_ = std::make_unique<CoarseSets>(world, [this] {
+    coarse_->finish();
+    if (detail_) detail_->setCoarseSets(coarse_.get());
+  });
 }
 
 void CoinControl::redrawIfStale() {
@@ -201,6 +226,7 @@ void CoinControl::destroyViewer() {
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
+  detail_ = nullptr;  // went with the viewer's widget
   drawn_ = nullptr;
   pointer_ = nullptr;
   delete viewerWidget_;
@@ -345,6 +371,9 @@ void CoinControl::show(SoSeparator* world, std::shared_ptr<const void> arrays) {
   CameraMemory::shared().restore(worldPath_, viewer_->getCamera());
   bindings_.reset();
   scripts_.reset();  // the old world's scripts end before its nodes
+  detail_->setCoarseSets(nullptr);
+  coarse_.reset();  // and the copies made of them
+  makeCoarseSets(world);
   if (scene_) scene_->unref();
   scene_ = scene;
   sceneArrays_ = std::move(arrays);  // the old scene's nodes are gone

@@ -25,7 +25,9 @@ class SoSeparator;
 
 namespace pelorane::coin {
 
+class CoarseSets;
 class ExposeWatch;
+class MovingDetail;
 class PartWatch;
 class PointerRouter;
 class ScriptWorld;
@@ -76,6 +78,8 @@ class CoinControl : public Control {
   void partChanged(const QString& fileName);
   void addMessageLine(const QString& line);
   void ensureViewer();
+  void drawCoarseWhileMoving();
+  void makeCoarseSets(SoSeparator* world);
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
@@ -92,12 +96,14 @@ class CoinControl : public Control {
   QLabel* message_ = nullptr;         // child of the window, gone with it
   QLabel* linkBand_ = nullptr;        // the same: what the link under the pointer says
   PointerRouter* pointer_ = nullptr;  // the viewer's
+  MovingDetail* detail_ = nullptr;    // the viewer's frames while it moves, owned by its widget
   std::unique_ptr<AnchorDesktop> desktop_;
   bool asking_ = false;                      // a question about an address outside is open
   bool worldMayAsk_ = true;                  // the world has not asked since the user last acted
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
+  std::unique_ptr<CoarseSets> coarse_;       // the world's coarse copies, gone before it
   std::shared_ptr<const void> sceneArrays_;  // what its fields point into, released after it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
   std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force

@@ -13,7 +13,8 @@
 #include <span>
 
 #include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "coarse_mesh.h"
 #include "face_normals.h"
@@ -30,6 +31,8 @@ constexpr double kWorldTriangles = 100'000;
 constexpr double kLeastShare = 0.01;
 constexpr double kMostShare = 0.05;
 constexpr std::size_t kFewestPoints = 8;
+// The thread's niceness: about a tenth of a core that the drawing keeps busy.
+constexpr int kNice = 10;
 
 bool named(const SoNode* node) { return node->getName().getLength() > 0; }
 
@@ -128,9 +131,9 @@ CoarseSets::CoarseSets(SoNode* root, std::function<void()> ready)
   made_.resize(sources_.size());
   thread_ = std::thread([this, ready = std::move(ready)] {
     pthread_setname_np(pthread_self(), "pelorane-coarse");
-    // Only on time the drawing and the event loop leave over: the world's first frames go first.
-    const sched_param idle{};
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+    // Behind the drawing and the event loop, the world's first frames first, yet not starved
+    // by an animated world that keeps every core busy.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kNice);
     make();
     // The receiver goes after this thread is joined; Qt drops the call if it went first.
     QMetaObject::invokeMethod(receiver_.get(), ready, Qt::QueuedConnection);
