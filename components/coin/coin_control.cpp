@@ -174,8 +174,9 @@ void CoinControl::drawCoarseWhileMoving() {
       this);
   viewer_->addFinishCallback(
       [](void* self, SoQtViewer* viewer) {
-        static_cast<CoinControl*>(self)->detail_->setMoving(false);
-        viewer->scheduleRedraw();  // the view at rest, in full
+        MovingDetail* detail = static_cast<CoinControl*>(self)->detail_;
+        detail->setMoving(false);
+        if (detail->drewCopies()) viewer->scheduleRedraw();  // the view at rest, in full
       },
       this);
 }

@@ -212,13 +212,18 @@ TEST_P(MovingDetailTest, AtRestThePlainFrameBeforeAndAfterAMoveAndTheCopiesWhile
     const Pixels moving = viewFrame(true);
     EXPECT_NE(moving, expected) << frame << ": the sets drawn, not their copies";
     EXPECT_GT(alike(moving, expected), 0.7) << frame << ": the copies look nothing like the sets";
+    EXPECT_TRUE(detail_->drewCopies());
   }
-  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(viewFrame(false), expected) << frame;
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(viewFrame(false), expected) << frame;
+    EXPECT_FALSE(detail_->drewCopies());
+  }
 }
 
 TEST_P(MovingDetailTest, WithoutCopiesAMovingFrameIsThePlainFrame) {
   const Pixels expected = plainFrame();
   EXPECT_EQ(viewFrame(true), expected);
+  EXPECT_FALSE(detail_->drewCopies());  // nothing to draw again once the view rests
   EXPECT_EQ(viewFrame(false), expected);
 }
 

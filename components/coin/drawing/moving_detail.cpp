@@ -16,7 +16,9 @@ MovingDetail::MovingDetail(SoGLRenderAction* action, QObject* owner)
 }
 
 void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
-  static_cast<MovingDetail*>(self)->batches_.frameStarts();
+  auto* detail = static_cast<MovingDetail*>(self);
+  detail->batches_.frameStarts();
+  detail->drewCopies_ = false;
 }
 
 SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
@@ -38,6 +40,7 @@ SoGLRenderAction::AbortCode MovingDetail::beforeShape(const SoNode* node) {
     SoCacheElement::invalidate(action_->getState());
     if (moving_) {
       if (batches_.flushBefore(copy)) glFlush();
+      drewCopies_ = true;
       substituting_ = true;
       action_->traverse(copy);
       substituting_ = false;

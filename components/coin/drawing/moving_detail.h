@@ -27,7 +27,8 @@ class MovingDetail : public QObject {
   // here or be replaced first.
   void setCoarseSets(const CoarseSets* coarse) { coarse_ = coarse; }
   void setMoving(bool moving) { moving_ = moving; }
-  bool isMoving() const { return moving_; }
+  // Whether the last frame drew a copy: only then does the view need a frame once it rests.
+  bool drewCopies() const { return drewCopies_; }
 
  private:
   static void frameStarts(void* self, SoGLRenderAction*);
@@ -39,6 +40,7 @@ class MovingDetail : public QObject {
   const CoarseSets* coarse_ = nullptr;
   bool moving_ = false;
   bool substituting_ = false;  // a copy is being drawn
+  bool drewCopies_ = false;
 };
 
 }  // namespace pelorane::coin
