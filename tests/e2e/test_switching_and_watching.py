@@ -66,6 +66,14 @@ class WatchingTest(unittest.TestCase):
         self.assertEqual(self.desk.box_text(box), [QUESTION])
         return box
 
+    def change_and_refuse_the_reload(self):
+        self.leave()
+        self.touch_world()
+        self.come_back()
+        self.desk.key("Escape", window=self.question())
+        self.desk.wait_for(lambda: not self.viewer.dialogs(), "the question to close")
+        self.assertEqual(len(self.viewer.journal()), 2)
+
     def assert_no_question(self):
         # The about box comes up only once the activation before it was handled.
         box = self.viewer.about()
@@ -80,12 +88,7 @@ class WatchingTest(unittest.TestCase):
         self.assertEqual(len(self.viewer.journal()), 2)
 
     def test_escape_keeps_the_world_and_the_same_change_is_not_asked_again(self):
-        self.leave()
-        self.touch_world()
-        self.come_back()
-        self.desk.key("Escape", window=self.question())
-        self.desk.wait_for(lambda: not self.viewer.dialogs(), "the question to close")
-        self.assertEqual(len(self.viewer.journal()), 2)
+        self.change_and_refuse_the_reload()
         self.assertEqual(self.desk.title(self.main), "maison.wrl - Pelorane")
 
         self.leave()
@@ -114,12 +117,7 @@ class WatchingTest(unittest.TestCase):
         self.assertEqual(self.desk.box_text(box), ["Un seul fichier à la fois"])
         self.desk.key("Return", window=box)
         self.desk.wait_for(lambda: not self.viewer.dialogs(), "the message to close")
-        self.leave()
-        self.touch_world()
-        self.come_back()
-        self.desk.key("Escape", window=self.question())
-        self.desk.wait_for(lambda: not self.viewer.dialogs(), "the question to close")
-        self.assertEqual(len(self.viewer.journal()), 2)
+        self.change_and_refuse_the_reload()
 
     def test_the_open_question_is_not_asked_twice(self):
         self.leave()
