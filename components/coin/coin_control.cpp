@@ -23,7 +23,8 @@
 
 #include "coin_dispids.h"
 #include "drawing/bindables.h"
-#include "drawing/draw_batches.h"
+#include "drawing/coarse_sets.h"
+#include "drawing/moving_detail.h"
 #include "drawing/viewpoint_camera.h"
 #include "reading/scene_count.h"
 #include "reading/world_load.h"
@@ -159,6 +160,7 @@ CoinControl::~CoinControl() {
   sounds_.reset();
   bindings_.reset();
   scripts_.reset();
+  coarse_.reset();
   if (scene_) scene_->unref();
   delete container_;
 }
@@ -180,13 +182,37 @@ void CoinControl::ensureViewer() {
   // A press in the view is the user acting: the world may ask about an address again.
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
-  drawInBatches(viewer_->getGLRenderAction(), viewerWidget_);
+  drawCoarseWhileMoving();
   viewer_->getGLRenderAction()->addPreRenderCallback(&CoinControl::frameStarts, this);
   // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
   // surface that a texture's alpha makes clear would hide what stands behind it.
   viewer_->setTransparencyType(SoGLRenderAction::SORTED_OBJECT_BLEND);
   static_cast<QVBoxLayout*>(container_->layout())->addWidget(viewerWidget_, 1);
   viewer_->setSceneGraph(scene_);
+}
+
+void CoinControl::drawCoarseWhileMoving() {
+  detail_ = new MovingDetail(viewer_->getGLRenderAction(), viewerWidget_);
+  detail_->setCoarseSets(coarse_.get());  // a viewer made anew keeps the world's copies
+  // The viewers count the user's drags, the spins that follow them and the thumbwheels' turns.
+  viewer_->addStartCallback(
+      [](void* self, SoQtViewer*) { static_cast<CoinControl*>(self)->detail_->setMoving(true); },
+      this);
+  viewer_->addFinishCallback(
+      [](void* self, SoQtViewer* viewer) {
+        MovingDetail* detail = static_cast<CoinControl*>(self)->detail_;
+        detail->setMoving(false);
+        if (detail->drewCopies()) viewer->scheduleRedraw();  // the view at rest, in full
+      },
+      this);
+}
+
+void CoinControl::makeCoarseSets(SoSeparator* world) {
+  // Made on a thread of their own while the world is shown and drawn.
+  coarse_ = std::make_unique<CoarseSets>(world, [this] {
+    coarse_->finish();
+    if (detail_) detail_->setCoarseSets(coarse_.get());
+  });
 }
 
 void CoinControl::redrawIfStale() {
@@ -231,6 +257,7 @@ void CoinControl::destroyViewer() {
   // SoQt never deletes its Qt widgets: the viewer first, then its base widget.
   delete static_cast<SoQtComponent*>(viewer_);  // the viewers' own destructors are protected
   viewer_ = nullptr;
+  detail_ = nullptr;  // went with the viewer's widget
   drawn_ = nullptr;
   pointer_ = nullptr;
   delete viewerWidget_;
@@ -432,6 +459,9 @@ void CoinControl::show(SoSeparator* world) {
   sounds_.reset();
   bindings_.reset();
   scripts_.reset();  // the old world's scripts end before its nodes
+  detail_->setCoarseSets(nullptr);
+  coarse_.reset();  // and the copies made of them
+  makeCoarseSets(world);
   if (scene_) scene_->unref();
   scene_ = scene;
   const PointerNodes pointerNodes = findPointerNodes(world);

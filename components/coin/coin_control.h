@@ -33,7 +33,9 @@ class SoSeparator;
 
 namespace pelorane::coin {
 
+class CoarseSets;
 class ExposeWatch;
+class MovingDetail;
 class PartWatch;
 class PointerRouter;
 class ScriptWorld;
@@ -103,6 +105,8 @@ class CoinControl : public Control {
   void partChanged(const QString& fileName);
   void addMessageLine(const QString& line);
   void ensureViewer();
+  void drawCoarseWhileMoving();
+  void makeCoarseSets(SoSeparator* world);
   void destroyViewer();
   void rememberCamera();
   QString cameraText() const;
@@ -138,12 +142,14 @@ class CoinControl : public Control {
   std::unique_ptr<WorldNavigation> worldNavigation_;  // the viewer's way of moving
   QPointer<ViewKeys> keys_;                           // a child of the viewer's GL widget
   std::unique_ptr<ViewRates> rates_;  // how fast the viewer moves and draws; goes before it
+  MovingDetail* detail_ = nullptr;    // the viewer's frames while it moves, owned by its widget
   std::unique_ptr<AnchorDesktop> desktop_;
   bool asking_ = false;                      // a question about an address outside is open
   bool worldMayAsk_ = true;                  // the world has not asked since the user last acted
   QString putPath_;                          // the world the host put, as a file name
   QString pendingViewpoint_;                 // where a followed link goes once its world is loaded
   SoSeparator* scene_ = nullptr;             // what the viewer shows, referenced
+  std::unique_ptr<CoarseSets> coarse_;       // the world's coarse copies, gone before it
   std::unique_ptr<ScriptWorld> scripts_;     // the scene's scripts, stopped before it goes
   std::unique_ptr<SoundPlayer> sounds_;      // what it sounds like, silent once it goes
   std::unique_ptr<WorldBindings> bindings_;  // which of its bindable nodes are in force

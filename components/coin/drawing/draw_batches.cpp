@@ -31,29 +31,33 @@ class Batches : public QObject {
   }
 
  private:
-  static void frameStarts(void* self, SoGLRenderAction*) { static_cast<Batches*>(self)->held_ = 0; }
+  static void frameStarts(void* self, SoGLRenderAction*) {
+    static_cast<Batches*>(self)->batches_.frameStarts();
+  }
 
   // Asked before each node is drawn.
   static SoGLRenderAction::AbortCode beforeNode(void* data) {
     auto* self = static_cast<Batches*>(data);
     const SoNode* node = self->action_->getCurPathTail();
-    const int indices = node ? indicesOf(node) : 0;
-    if (indices > 0) {
-      if (self->held_ >= kIndicesABatch) {
-        self->flush_();
-        self->held_ = 0;
-      }
-      self->held_ += indices;
-    }
+    if (node && self->batches_.flushBefore(node)) self->flush_();
     return SoGLRenderAction::CONTINUE;
   }
 
   SoGLRenderAction* action_;
   std::function<void()> flush_;
-  int held_ = 0;
+  DrawBatches batches_;
 };
 
 }  // namespace
+
+bool DrawBatches::flushBefore(const SoNode* node) {
+  const int indices = indicesOf(node);
+  if (indices == 0) return false;
+  const bool flush = held_ >= kIndicesABatch;
+  if (flush) held_ = 0;
+  held_ += indices;
+  return flush;
+}
 
 void drawInBatches(SoGLRenderAction* action, QObject* owner, std::function<void()> flush) {
   new Batches(

@@ -9,12 +9,24 @@
 
 class QObject;
 class SoGLRenderAction;
+class SoNode;
 
 namespace pelorane::coin {
 
-// Makes `action` flush its drawing (`flush`, glFlush unless told) before a face set when the
-// face sets drawn since the last flush hold 32,768 coordIndex entries or more. `owner` must go
-// after the action.
+// Counts the face sets a frame draws and says before which one to flush: when those drawn since
+// the last flush hold 32,768 coordIndex entries or more.
+class DrawBatches {
+ public:
+  void frameStarts() { held_ = 0; }
+  // Whether to flush before drawing `node`, which is then counted.
+  bool flushBefore(const SoNode* node);
+
+ private:
+  int held_ = 0;
+};
+
+// Makes `action` flush its drawing (`flush`, glFlush unless told) as DrawBatches says. It takes
+// the action's abort callback. `owner` must go after the action.
 void drawInBatches(SoGLRenderAction* action, QObject* owner, std::function<void()> flush = nullptr);
 
 }  // namespace pelorane::coin

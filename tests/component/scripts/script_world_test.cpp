@@ -271,7 +271,7 @@ TEST_F(ScriptWorldTest, CreateVrmlFromUrlNeverGoesOnTheNetworkNorStopsTheScript)
 TEST_F(ScriptWorldTest, ReplaceWorldHandsTheNodesToTheViewOnceTheEventIsOver) {
   ScriptWorld::Viewer viewer;
   SoSeparator* shown = nullptr;
-  viewer.replace = [&](SoSeparator* world, const std::shared_ptr<const void>&) { shown = world; };
+  viewer.replace = [&](SoSeparator* world) { shown = world; };
   load(QByteArray(kScene) +
            "DEF A Script { url \"javascript: function initialize() {\n"
            "  Browser.replaceWorld(Browser.createVrmlFromString('Shape { geometry Sphere { } } "

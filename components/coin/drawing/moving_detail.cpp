@@ -1,0 +1,54 @@
+#include "moving_detail.h"
+
+#include <GL/gl.h>
+#include <Inventor/SoFullPath.h>
+#include <Inventor/VRMLnodes/SoVRMLShape.h>
+#include <Inventor/elements/SoCacheElement.h>
+
+#include "coarse_sets.h"
+
+namespace pelorane::coin {
+
+MovingDetail::MovingDetail(SoGLRenderAction* action, QObject* owner)
+    : QObject(owner), action_(action) {
+  action->addPreRenderCallback(&MovingDetail::frameStarts, this);
+  action->setAbortCallback(&MovingDetail::beforeNode, this);
+}
+
+void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
+  auto* detail = static_cast<MovingDetail*>(self);
+  detail->batches_.frameStarts();
+  detail->drewCopies_ = false;
+}
+
+SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
+  auto* self = static_cast<MovingDetail*>(data);
+  const SoNode* node = self->action_->getCurPathTail();
+  if (!node || self->substituting_) return SoGLRenderAction::CONTINUE;
+  return self->beforeShape(node);
+}
+
+SoGLRenderAction::AbortCode MovingDetail::beforeShape(const SoNode* node) {
+  SoNode* copy = coarse_ ? coarse_->copyOf(node) : nullptr;
+  // Only the geometry of a Shape, its last child, where leaving the node out leaves out
+  // nothing after it.
+  const auto* path = static_cast<const SoFullPath*>(action_->getCurPath());
+  if (copy && path->getLength() > 1 &&
+      path->getNodeFromTail(1)->isOfType(SoVRMLShape::getClassTypeId())) {
+    // A cache made above the set would hold one of the two drawings and show it in the other
+    // state: no cache above a set that has a copy.
+    SoCacheElement::invalidate(action_->getState());
+    if (moving_) {
+      if (batches_.flushBefore(copy)) glFlush();
+      drewCopies_ = true;
+      substituting_ = true;
+      action_->traverse(copy);
+      substituting_ = false;
+      return SoGLRenderAction::PRUNE;
+    }
+  }
+  if (batches_.flushBefore(node)) glFlush();
+  return SoGLRenderAction::CONTINUE;
+}
+
+}  // namespace pelorane::coin

@@ -1,0 +1,257 @@
+// The view's frames while it moves and at rest: at rest the very picture the plain action
+// draws, before and after a move, whatever Coin caches; while moving the coarse copies, which
+// look like the world and follow what changes in it. Drawn off screen through Coin's scene
+// manager, as the viewers draw, into a framebuffer standing for the window.
+#define GL_GLEXT_PROTOTYPES 1
+#include "drawing/moving_detail.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <Inventor/SbColor.h>
+#include <Inventor/SbViewportRegion.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/SoSceneManager.h>
+#include <Inventor/VRMLnodes/SoVRMLTransform.h>
+#include <Inventor/elements/SoGLCacheContextElement.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QObject>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "drawing/coarse_sets.h"
+#include "egl_context.h"
+
+namespace {
+
+using pelorane::coin::CoarseSets;
+using pelorane::coin::MovingDetail;
+using Pixels = std::vector<unsigned char>;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// Seven wavy sheets of 60 x 120 quads side by side, one of them half transparent, the first
+// named M, over a background. No sheet folds over itself as seen: where one did, the two
+// layers' depths would tie and either could show, frame to frame.
+std::string world() {
+  std::string text =
+      "#VRML V2.0 utf8\nBackground { skyColor [0.1 0.2 0.5, 0.6 0.7 0.9] skyAngle [1.2] }\n";
+  for (int s = 0; s < 7; ++s) {
+    text += std::string(s == 0 ? "DEF M " : "") + "Transform { translation " +
+            std::to_string(s * 7 - 21) + " 0 " + std::to_string(-s % 3) +
+            " children Shape { appearance Appearance { material Material { diffuseColor " +
+            std::to_string(0.2 + s * 0.1) + " 0.5 0.3" + (s == 3 ? " transparency 0.5" : "") +
+            " } } geometry IndexedFaceSet { solid FALSE creaseAngle 1 coord Coordinate { point [";
+    for (int row = 0; row <= 120; ++row)
+      for (int column = 0; column <= 60; ++column)
+        text += std::to_string(column * 0.1) + " " + std::to_string(row * 0.1 - 6) + " " +
+                std::to_string(0.15 * std::sin(row * 0.45) * std::cos(column * 0.6)) + ",";
+    text += "] } coordIndex [";
+    for (int row = 0; row < 120; ++row)
+      for (int column = 0; column < 60; ++column) {
+        const int a = row * 61 + column;
+        text += std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + 62) +
+                " " + std::to_string(a + 61) + " -1 ";
+      }
+    text += "] } } }\n";
+  }
+  return text;
+}
+
+// A framebuffer standing for the window, and the scene manager drawing into it.
+class Window {
+ public:
+  Window() {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(2, renderbuffers_);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffers_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              renderbuffers_[1]);
+    manager_.setWindowSize(SbVec2s(kWidth, kHeight));
+    manager_.setSize(SbVec2s(kWidth, kHeight));
+    manager_.setBackgroundColor(SbColor(0.3F, 0.3F, 0.3F));
+  }
+  ~Window() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(2, renderbuffers_);
+  }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // One frame of `scene` drawn by `action`, and what the window then shows.
+  Pixels draw(SoNode* scene, SoGLRenderAction* action) {
+    manager_.setGLRenderAction(action);
+    manager_.setSceneGraph(scene);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    manager_.render(TRUE, TRUE);
+    Pixels pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+  }
+
+ private:
+  GLuint framebuffer_ = 0;
+  GLuint renderbuffers_[2] = {};
+  SoSceneManager manager_;
+};
+
+// The share of pixels of `a` and `b` within a few steps of each other in every channel.
+double alike(const Pixels& a, const Pixels& b) {
+  std::size_t same = 0;
+  for (std::size_t i = 0; i < a.size(); i += 4) {
+    bool close = true;
+    for (std::size_t c = 0; c < 3; ++c) close = close && std::abs(a[i + c] - b[i + c]) <= 8;
+    same += close ? 1 : 0;
+  }
+  const std::size_t pixels = a.size() / 4;
+  return static_cast<double>(same) / static_cast<double>(pixels);
+}
+
+class MovingDetailTest : public testing::TestWithParam<SoGLRenderAction::TransparencyType> {
+ protected:
+  static void SetUpTestSuite() {
+    SoDB::init();
+    static int argc = 1;
+    static char name[] = "thumbnailer_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    QString error;
+    context_ = pelorane::thumbnailer::EglContext::create(&error).release();
+  }
+
+  void SetUp() override {
+    if (!context_) GTEST_SKIP() << "no surfaceless OpenGL here";
+    const std::string text = world();
+    SoInput input;
+    input.setBuffer(text.data(), text.size());
+    world_ = SoDB::readAll(&input);
+    ASSERT_NE(world_, nullptr);
+    world_->ref();
+    scene_ = new SoSeparator;
+    scene_->ref();
+    // Caches above the sets are made at once: a frame drawn from one made in the other state
+    // would show.
+    scene_->renderCaching = SoSeparator::ON;
+    auto* camera = new SoPerspectiveCamera;
+    camera->position.setValue(0, 0, 40);
+    camera->nearDistance = 1;
+    camera->farDistance = 200;
+    scene_->addChild(camera);
+    scene_->addChild(world_);
+    window_ = std::make_unique<Window>();
+    plain_ = std::make_unique<SoGLRenderAction>(SbViewportRegion(kWidth, kHeight));
+    plain_->setTransparencyType(GetParam());
+    plain_->setCacheContext(SoGLCacheContextElement::getUniqueCacheContext());
+    view_ = std::make_unique<SoGLRenderAction>(SbViewportRegion(kWidth, kHeight));
+    view_->setTransparencyType(GetParam());
+    view_->setCacheContext(SoGLCacheContextElement::getUniqueCacheContext());
+    detail_ = new MovingDetail(view_.get(), &owner_);
+  }
+
+  void TearDown() override {
+    view_.reset();
+    plain_.reset();
+    coarse_.reset();
+    window_.reset();
+    if (scene_) scene_->unref();
+    if (world_) world_->unref();
+  }
+
+  void makeCoarseSets() {
+    bool ready = false;
+    coarse_ = std::make_unique<CoarseSets>(world_, [&ready] { ready = true; });
+    QElapsedTimer clock;
+    clock.start();
+    while (!ready && clock.elapsed() < 30'000) QCoreApplication::processEvents();
+    ASSERT_TRUE(ready);
+    coarse_->finish();
+    ASSERT_EQ(coarse_->size(), 7U);
+    detail_->setCoarseSets(coarse_.get());
+  }
+
+  Pixels plainFrame() { return window_->draw(scene_, plain_.get()); }
+  Pixels viewFrame(bool moving) {
+    detail_->setMoving(moving);
+    return window_->draw(scene_, view_.get());
+  }
+
+  static pelorane::thumbnailer::EglContext* context_;
+  SoSeparator* world_ = nullptr;
+  SoSeparator* scene_ = nullptr;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<SoGLRenderAction> plain_;
+  QObject owner_;  // goes after the view's action
+  std::unique_ptr<SoGLRenderAction> view_;
+  MovingDetail* detail_ = nullptr;
+  std::unique_ptr<CoarseSets> coarse_;
+};
+pelorane::thumbnailer::EglContext* MovingDetailTest::context_ = nullptr;
+
+TEST_P(MovingDetailTest, AtRestThePlainFrameBeforeAndAfterAMoveAndTheCopiesWhileMoving) {
+  makeCoarseSets();
+  const Pixels expected = plainFrame();
+  // A few frames each way, so that what Coin caches is drawn from as well.
+  for (int frame = 0; frame < 3; ++frame) EXPECT_EQ(viewFrame(false), expected) << frame;
+  for (int frame = 0; frame < 3; ++frame) {
+    const Pixels moving = viewFrame(true);
+    EXPECT_NE(moving, expected) << frame << ": the sets drawn, not their copies";
+    EXPECT_GT(alike(moving, expected), 0.7) << frame << ": the copies look nothing like the sets";
+    EXPECT_TRUE(detail_->drewCopies());
+  }
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(viewFrame(false), expected) << frame;
+    EXPECT_FALSE(detail_->drewCopies());
+  }
+}
+
+TEST_P(MovingDetailTest, WithoutCopiesAMovingFrameIsThePlainFrame) {
+  const Pixels expected = plainFrame();
+  EXPECT_EQ(viewFrame(true), expected);
+  EXPECT_FALSE(detail_->drewCopies());  // nothing to draw again once the view rests
+  EXPECT_EQ(viewFrame(false), expected);
+}
+
+TEST_P(MovingDetailTest, TheCopiesFollowTheWorldChangingWhileTheViewMoves) {
+  makeCoarseSets();
+  const Pixels before = viewFrame(true);
+  auto* moved = static_cast<SoVRMLTransform*>(SoNode::getByName("M"));
+  ASSERT_NE(moved, nullptr);
+  moved->translation.setValue(-21, 4, 0);  // as an interpolator would
+  const Pixels after = viewFrame(true);
+  EXPECT_NE(after, before);
+  // The copy of the first sheet moved up with it: the world at rest looks the same there.
+  EXPECT_GT(alike(after, plainFrame()), 0.7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transparency, MovingDetailTest,
+                         testing::Values(SoGLRenderAction::BLEND,
+                                         SoGLRenderAction::SORTED_OBJECT_BLEND,
+                                         SoGLRenderAction::DELAYED_BLEND),
+                         [](const testing::TestParamInfo<SoGLRenderAction::TransparencyType>& row) {
+                           switch (row.param) {
+                             case SoGLRenderAction::BLEND:
+                               return std::string("Blend");
+                             case SoGLRenderAction::SORTED_OBJECT_BLEND:
+                               return std::string("SortedObjectBlend");
+                             default:
+                               return std::string("DelayedBlend");
+                           }
+                         });
+
+}  // namespace
