@@ -73,8 +73,8 @@ SoNode* copyNode(const CoarseMesh& mesh, const std::optional<FaceNormals>& norma
     normal->vector.setValues(0, static_cast<int>(normals->normals.size()),
                              reinterpret_cast<const SbVec3f*>(normals->normals.data()));
     copy->normal.setValue(normal);
-    if (normals->binding == FaceNormals::Binding::PerFace) copy->normalPerVertex.setValue(FALSE);
-    if (normals->binding == FaceNormals::Binding::PerCorner)
+    if (normals->binding == NormalBinding::PerFace) copy->normalPerVertex.setValue(FALSE);
+    if (normals->binding == NormalBinding::PerCorner)
       copy->normalIndex.setValues(0, static_cast<int>(normals->index.size()),
                                   normals->index.data());
   }
