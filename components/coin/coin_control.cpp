@@ -2,9 +2,9 @@
 
 #include <Inventor/Qt/viewers/SoQtViewer.h>
 #include <Inventor/SbViewportRegion.h>
-#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoSceneManager.h>
+#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/fields/SoSFTime.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>

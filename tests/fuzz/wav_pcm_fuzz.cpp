@@ -10,8 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   QString problem;
-  const std::optional<pelorane::coin::Pcm> pcm =
-      pelorane::coin::decodeWav(std::string_view(reinterpret_cast<const char*>(data), size), &problem);
+  const std::optional<pelorane::coin::Pcm> pcm = pelorane::coin::decodeWav(
+      std::string_view(reinterpret_cast<const char*>(data), size), &problem);
   if (!pcm) {
     if (problem.isEmpty()) std::abort();
     return 0;
