@@ -29,6 +29,7 @@
 #include <array>
 #include <utility>
 
+#include "drawing/elevation_grid.h"
 #include "shape_indices.h"
 
 namespace pelorane::coin {
@@ -90,12 +91,13 @@ struct Gated {
   ShapeGate gate;
 };
 
-// A subclass of Coin's shape `Base` that asks its gate first. It keeps Coin's name in files and
-// in warnings, and Coin creates it in Base's place. A macro as Coin's own are: each class needs
+// A subclass of Coin's shape `Base` that asks its gate first, drawn as `Drawn` (Base itself, or
+// a subclass of it with no type of its own). It keeps Coin's name in files and in warnings, and
+// Coin creates it in Base's place. A macro as Coin's own are: each class needs
 // the type system's statics under its own name. Its arguments name classes, which parentheses
 // would break.
-#define PELORANE_CHECKED_SHAPE(Checked, Base)                                               \
-  class Checked : public Base, public Gated { /* NOLINT(bugprone-macro-parentheses) */      \
+#define PELORANE_CHECKED_SHAPE_OF(Checked, Base, Drawn)                                     \
+  class Checked : public Drawn, public Gated { /* NOLINT(bugprone-macro-parentheses) */     \
     SO_NODE_HEADER(Checked);                                                                \
                                                                                             \
    public:                                                                                  \
@@ -110,19 +112,19 @@ struct Gated {
       isBuiltIn = TRUE; /* written as Coin writes its own nodes */                          \
     }                                                                                       \
     void GLRender(SoGLRenderAction* action) override {                                      \
-      if (gate.allows(this, action, true)) Base::GLRender(action);                          \
+      if (gate.allows(this, action, true)) Drawn::GLRender(action);                         \
     }                                                                                       \
     void rayPick(SoRayPickAction* action) override {                                        \
-      if (gate.allows(this, action, false)) Base::rayPick(action);                          \
+      if (gate.allows(this, action, false)) Drawn::rayPick(action);                         \
     }                                                                                       \
     void callback(SoCallbackAction* action) override {                                      \
-      if (gate.allows(this, action, false)) Base::callback(action);                         \
+      if (gate.allows(this, action, false)) Drawn::callback(action);                        \
     }                                                                                       \
     void getBoundingBox(SoGetBoundingBoxAction* action) override {                          \
-      if (gate.allows(this, action, false)) Base::getBoundingBox(action);                   \
+      if (gate.allows(this, action, false)) Drawn::getBoundingBox(action);                  \
     }                                                                                       \
     void getPrimitiveCount(SoGetPrimitiveCountAction* action) override {                    \
-      if (gate.allows(this, action, false)) Base::getPrimitiveCount(action);                \
+      if (gate.allows(this, action, false)) Drawn::getPrimitiveCount(action);               \
     }                                                                                       \
                                                                                             \
    protected:                                                                               \
@@ -132,11 +134,12 @@ struct Gated {
     }                                                                                       \
   };                                                                                        \
   SO_NODE_SOURCE(Checked)
+#define PELORANE_CHECKED_SHAPE(Checked, Base) PELORANE_CHECKED_SHAPE_OF(Checked, Base, Base)
 
 PELORANE_CHECKED_SHAPE(CheckedVRMLIndexedFaceSet, SoVRMLIndexedFaceSet);
 PELORANE_CHECKED_SHAPE(CheckedVRMLIndexedLineSet, SoVRMLIndexedLineSet);
 PELORANE_CHECKED_SHAPE(CheckedVRMLPointSet, SoVRMLPointSet);
-PELORANE_CHECKED_SHAPE(CheckedVRMLElevationGrid, SoVRMLElevationGrid);
+PELORANE_CHECKED_SHAPE_OF(CheckedVRMLElevationGrid, SoVRMLElevationGrid, FaceColouredGrid);
 PELORANE_CHECKED_SHAPE(CheckedIndexedFaceSet, SoIndexedFaceSet);
 PELORANE_CHECKED_SHAPE(CheckedIndexedLineSet, SoIndexedLineSet);
 PELORANE_CHECKED_SHAPE(CheckedIndexedTriangleStripSet, SoIndexedTriangleStripSet);
@@ -154,6 +157,7 @@ PELORANE_CHECKED_SHAPE(CheckedIndexedNurbsCurve, SoIndexedNurbsCurve);
 PELORANE_CHECKED_SHAPE(CheckedIndexedNurbsSurface, SoIndexedNurbsSurface);
 
 #undef PELORANE_CHECKED_SHAPE
+#undef PELORANE_CHECKED_SHAPE_OF
 
 }  // namespace checked
 

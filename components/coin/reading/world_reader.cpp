@@ -22,7 +22,6 @@
 
 #include "checked_shapes.h"
 #include "drawing/bindables.h"
-#include "drawing/elevation_grid.h"
 #include "drawing/scene_normals.h"
 #include "extern_protos.h"
 #include "index_checks.h"
@@ -526,8 +525,8 @@ SbBool readVrmlTexture(const SbString& found, void*, SoVRMLImageTexture* node) {
 void installWorldReading() {
   // Read Backgrounds and Fogs act only when bound.
   installBindableNodes();
+  // Its ElevationGrid is the one drawn face by face (drawing/elevation_grid), checked.
   installCheckedShapes();
-  installElevationGrid();
   SbImage::addReadImageCB(readImage, nullptr);
   installNodeTypes();
   SoReadError::setHandlerCallback(onReadError, nullptr);
