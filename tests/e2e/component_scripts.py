@@ -74,9 +74,11 @@ class ScriptsTest(unittest.TestCase):
     def test_a_script_driven_by_a_time_sensor_turns_a_box_blue(self):
         with Desktop() as desk:
             viewer, main = self.start(desk, HEADER + box("Turn", 0, TURN_BLUE))
+            # A shot may be taken while a frame is being put on screen, half old and half new:
+            # the box is waited for whole and blue, no red left, never taken from one shot.
             shot = self.wait_for_screen(desk, main, "blue",
-                                        lambda shot: self.count(shot, blue) > 2000)
-            self.assertLess(self.count(shot, red), 50)
+                                        lambda shot: self.count(shot, blue) > 2000
+                                        and self.count(shot, red) < 50)
             self.assertLess(shot.count(MESSAGE_COLOUR), 50)
             self.quit(viewer)
 
