@@ -20,6 +20,7 @@
 #include "component/test_files.h"
 #include "reading/scene_count.h"
 #include "reading/world_reader.h"
+#include "reading_fixture.h"
 #include "support/row_name.h"
 
 namespace pelorane::coin {
@@ -58,18 +59,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class ExternProtoTest : public testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    SoDB::init();
-    installWorldReading();
-  }
-  void TearDown() override {
-    if (result_.root) result_.root->unref();
-  }
-  QTemporaryDir dir_;
-  ReadResult result_;
-};
+class ExternProtoTest : public test::ReadingTest<testing::TestWithParam<Case>> {};
 
 TEST_P(ExternProtoTest, ReadsAsTheStandardSays) {
   const Case& c = GetParam();

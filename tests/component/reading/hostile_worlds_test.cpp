@@ -20,21 +20,13 @@
 #include "reading/texture_image.h"
 #include "reading/world_bytes.h"
 #include "reading/world_reader.h"
+#include "reading_fixture.h"
 
 namespace pelorane::coin {
 namespace {
 
-class HostileWorldTest : public ::testing::Test {
+class HostileWorldTest : public test::ReadingTest<> {
  protected:
-  static void SetUpTestSuite() {
-    SoDB::init();
-    installWorldReading();
-  }
-
-  void TearDown() override {
-    if (result_.root) result_.root->unref();
-  }
-
   QString write(const QString& name, const std::string& text) {
     const QString path = dir_.filePath(name);
     QFile file(path);
@@ -60,9 +52,6 @@ class HostileWorldTest : public ::testing::Test {
     }
     return false;
   }
-
-  QTemporaryDir dir_;
-  ReadResult result_;
 };
 
 const std::string kHeader = "#VRML V2.0 utf8\n";

@@ -27,6 +27,7 @@
 
 #include "reading/checked_shapes.h"
 #include "reading/world_reader.h"
+#include "reading_fixture.h"
 #include "support/row_name.h"
 
 namespace pelorane::coin {
@@ -68,17 +69,8 @@ Traversed traverse(SoNode* root) {
   return result;
 }
 
-class IndexChecksTest : public ::testing::Test {
+class IndexChecksTest : public test::ReadingTest<> {
  protected:
-  static void SetUpTestSuite() {
-    SoDB::init();
-    installWorldReading();
-  }
-
-  void TearDown() override {
-    if (result_.root) result_.root->unref();
-  }
-
   const ReadResult& read(const std::string& text) {
     const QString path = dir_.filePath(QStringLiteral("w.wrl"));
     QFile file(path);
@@ -88,9 +80,6 @@ class IndexChecksTest : public ::testing::Test {
     result_ = readWorld(path);
     return result_;
   }
-
-  QTemporaryDir dir_;
-  ReadResult result_;
 };
 
 struct World {

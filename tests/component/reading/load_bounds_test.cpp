@@ -15,6 +15,7 @@
 #include "reading/scene_count.h"
 #include "reading/world_files.h"
 #include "reading/world_reader.h"
+#include "reading_fixture.h"
 #include "support/qt_printers.h"
 #include "support/watchdog.h"
 
@@ -44,17 +45,8 @@ std::string numbers(int count) {
   return text;
 }
 
-class LoadBoundsTest : public ::testing::Test {
+class LoadBoundsTest : public test::ReadingTest<> {
  protected:
-  static void SetUpTestSuite() {
-    SoDB::init();
-    installWorldReading();
-  }
-
-  void TearDown() override {
-    if (result_.root) result_.root->unref();
-  }
-
   QString write(const QString& name, const std::string& text) {
     return test::writeTestFile(dir_, name, QByteArray::fromStdString(text));
   }
@@ -65,8 +57,6 @@ class LoadBoundsTest : public ::testing::Test {
   }
 
   testing_support::Watchdog watchdog_;
-  QTemporaryDir dir_;
-  ReadResult result_;
 };
 
 TEST_F(LoadBoundsTest, ASmallFileOfManyNodesIsRefusedBeforeCoinMakesThem) {

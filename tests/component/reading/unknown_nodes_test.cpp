@@ -12,6 +12,7 @@
 #include "component/test_files.h"
 #include "reading/scene_count.h"
 #include "reading/world_reader.h"
+#include "reading_fixture.h"
 #include "support/row_name.h"
 
 namespace pelorane::coin {
@@ -26,18 +27,7 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
-class UnknownNodeWorldTest : public testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    SoDB::init();
-    installWorldReading();
-  }
-  void TearDown() override {
-    if (result_.root) result_.root->unref();
-  }
-  QTemporaryDir dir_;
-  ReadResult result_;
-};
+class UnknownNodeWorldTest : public test::ReadingTest<testing::TestWithParam<Case>> {};
 
 TEST_P(UnknownNodeWorldTest, IsSkippedAndTheRestShown) {
   const Case& c = GetParam();
