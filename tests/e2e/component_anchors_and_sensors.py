@@ -4,6 +4,7 @@ world that waits for the user's answer."""
 
 import os
 import shutil
+import struct
 import time
 import unittest
 
@@ -44,6 +45,12 @@ ROUTE Clock.time TO Asker.tick
 
 def share(shot, colour):
     return sum(1 for p in shot if COLOURS[colour](*p)) / len(shot)
+
+
+def png_width(path):
+    """The width a PNG file's header gives."""
+    with open(path, "rb") as png:
+        return struct.unpack(">I", png.read(24)[16:20])[0]
 
 
 def red_centre(shot, width):
@@ -121,7 +128,9 @@ class AnchorsAndSensorsTest(unittest.TestCase):
     def test_a_plane_sensor_dragged_moves_its_box(self):
         with Desktop() as desk:
             viewer, main, _ = self.start(desk, "plane.wrl")
-            width = desk.geometry(main)[2]
+            # Each shot's own width: the window manager may still be sizing the window when the
+            # test starts, and columns counted with another width say nothing of the box.
+            shots = desk.folder("shots")
             before = self.shot(desk, main, "before", lambda s: share(s, "red") > 0.01)
             x, y = self.centre(desk, main)
             desk._run("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1",
@@ -131,9 +140,10 @@ class AnchorsAndSensorsTest(unittest.TestCase):
                           check=True)
                 time.sleep(0.05)
             desk._run("xdotool", "mouseup", "1", check=True)
-            start = red_centre(before, width)
+            start = red_centre(before, png_width(shots / "before.png"))
             after = self.shot(desk, main, "after",
-                              lambda s: share(s, "red") > 0.01 and red_centre(s, width) > start + 100)
+                              lambda s: share(s, "red") > 0.01
+                              and red_centre(s, png_width(shots / "after.png")) > start + 100)
             # Moved, not turned or zoomed: the box keeps its size on screen.
             self.assertAlmostEqual(share(after, "red"), share(before, "red"), delta=0.01)
             self.finish(desk, viewer)
