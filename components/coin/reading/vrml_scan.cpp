@@ -275,10 +275,13 @@ class Scanner {
     }
     if (blank_) return;
     // Coin would make a node that holds itself, or stop half-way through it and free it twice.
+    // It takes what follows a dot for one of the node's fields ("USE T.0" is T), and no name
+    // holds a dot.
+    const std::string_view used = lastWord_.substr(0, lastWord_.find('.'));
     if (seen(1).kind == Token::Word && seen(1).word == "USE" &&
         std::any_of(open_.begin(), open_.end(),
-                    [this](const Open& node) { return node.name == lastWord_; })) {
-      fail("le nœud « " + std::string(lastWord_) + " » s'emploie dans sa propre définition");
+                    [used](const Open& node) { return node.name == used; })) {
+      fail("le nœud « " + std::string(used) + " » s'emploie dans sa propre définition");
       return;
     }
     if (namesProto_) {

@@ -162,6 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         UndrawableCase{"a node holding itself cut short",
                        kHeader + "DEF T Transform { children Group { children USE T ] }\n",
                        "ligne 2 : le nœud « T » s'emploie dans sa propre définition"},
+        // Coin takes what follows a dot for one of the node's fields, and the node for itself.
+        UndrawableCase{"a node holding itself by a name and a field",
+                       kHeader + "DEF T Transform { children Group { children USE T.0 }\n",
+                       "ligne 2 : le nœud « T » s'emploie dans sa propre définition"},
         // Coin would make its instances without end.
         UndrawableCase{"a prototype holding itself",
                        kHeader + "PROTO P [ ] { Group { children [\n P { } ] } }\nP { }\n",
