@@ -237,20 +237,20 @@ class Scanner {
       // The name a node is DEF'd with, while it is read.
       const bool named = lastWasWord_ && seen(2).kind == Token::Word && seen(2).word == "DEF" &&
                          seen(1).kind == Token::Word;
-      open(lastWasWord_ ? lastWord_ : std::string_view(),
+      open('}', lastWasWord_ ? lastWord_ : std::string_view(),
            named ? seen(1).word : std::string_view());
       remember(Token::Other);
       ++i_;
     } else if (c == '[') {
       const ArrayElement* element = lastWasWord_ ? arrayField(lastWord_) : nullptr;
       if (!element || list(*element) == List::Stays) {
-        open({});
+        open(']');
         remember(Token::Other);
         ++i_;
       }
       lastWasWord_ = false;
     } else if (c == '}' || c == ']') {
-      close();
+      close(c);
     } else {
       word();
     }
@@ -285,7 +285,8 @@ class Scanner {
       return;
     }
     if (namesProto_) {
-      protoNames_.insert(lastWord_);
+      ++protoNames_[lastWord_];
+      declared_.push_back(lastWord_);
       protoName_ = lastWord_;
     }
     namesProto_ = lastWord_ == "PROTO" || lastWord_ == "EXTERNPROTO";
@@ -302,7 +303,7 @@ class Scanner {
 
   enum class Kind { Plain, ProtoInterface, ProtoBody, ExternInterface };
 
-  void open(std::string_view node, std::string_view name = {}) {
+  void open(char closer, std::string_view node = {}, std::string_view name = {}) {
     Kind kind = Kind::Plain;
     if (pendingProto_ > 0 && open_.size() == protoLevel_ && !blank_) {
       kind = externProto_         ? Kind::ExternInterface
@@ -310,19 +311,27 @@ class Scanner {
                                   : Kind::ProtoBody;
       --pendingProto_;
       ++protoOpen_;
-      if (kind == Kind::ProtoInterface) protoDefinitions_.push_back({protoName_, 0});
-      if (kind == Kind::ProtoBody && !protoDefinitions_.empty())
+      if (kind == Kind::ProtoInterface) protoDefinitions_.push_back({protoName_, 0, 0});
+      if (kind == Kind::ProtoBody && !protoDefinitions_.empty()) {
         protoDefinitions_.back().nodesBefore = nodes_;
+        protoDefinitions_.back().namesBefore = declared_.size();
+      }
     }
-    open_.push_back({node, name, kind});
+    open_.push_back({node, name, kind, closer});
     lastWasWord_ = false;
     result_.maxDepth = std::max(result_.maxDepth, depth_ + 1);
     if (++depth_ > limits_.maxDepth)
       fail("imbrication trop profonde (plus de " + std::to_string(limits_.maxDepth) + " niveaux)");
   }
 
-  void close() {
+  void close(char closer) {
     if (!open_.empty()) {
+      // Coin stops at such a text; a node blanked out would hide it and leave the rest of the
+      // text nested otherwise than its author wrote it.
+      if (open_.back().closer != closer) {
+        fail(std::string("« ") + closer + " » ferme un « " + (closer == '}' ? '[' : '{') + " »");
+        return;
+      }
       const Kind kind = open_.back().kind;
       open_.pop_back();
       if (kind != Kind::Plain) --protoOpen_;
@@ -330,6 +339,8 @@ class Scanner {
         const ProtoDefinition definition = protoDefinitions_.back();
         protoDefinitions_.pop_back();
         protoCosts_[definition.name] = std::max<std::uint64_t>(1, nodes_ - definition.nodesBefore);
+        // The PROTOs declared in a body are known only there.
+        while (declared_.size() > definition.namesBefore) undeclare();
       }
       if (kind == Kind::ExternInterface) collectUrls(i_ + 1, true);
     }
@@ -338,6 +349,24 @@ class Scanner {
     ++i_;
     lastWasWord_ = false;
     if (blank_ && open_.size() == blank_->level) endBlank();
+  }
+
+  // Far more than any real file names, far less than a hostile one could make us keep.
+  static constexpr std::size_t kMaxUnknownTypes = 10'000;
+
+  void keepUnknown(std::string_view type) {
+    if (!unknownSeen_.insert(type).second) return;
+    if (unknownSeen_.size() > kMaxUnknownTypes) {
+      fail("trop de types de nœuds inconnus (plus de " + groupedThousands(kMaxUnknownTypes) + ")");
+      return;
+    }
+    result_.unknownNodes.push_back({line_, std::string(type), {}});
+  }
+
+  void undeclare() {
+    const auto name = protoNames_.find(declared_.back());
+    if (--name->second == 0) protoNames_.erase(name);
+    declared_.pop_back();
   }
 
   // What a node of type `type` costs, counted against the bound.
@@ -354,6 +383,8 @@ class Scanner {
     } else if (limits_.nodeTypes && !protoNames_.count(type)) {
       if (const auto known = limits_.nodeTypes->find(type); known != limits_.nodeTypes->end())
         cost = static_cast<std::uint64_t>(std::max(1, known->second.cost));
+      else
+        keepUnknown(type);
     }
     nodes_ = std::min(nodes_ + cost, limits_.maxNodes + 1);
     if (limits_.nodesBefore + nodes_ > limits_.maxNodes)
@@ -607,10 +638,12 @@ class Scanner {
     std::string_view node;  // the node type of an open brace, empty for the rest
     std::string_view name;  // the name the node is DEF'd with
     Kind kind;
+    char closer;  // '}' or ']'
   };
   struct ProtoDefinition {
     std::string_view name;
     std::uint64_t nodesBefore;  // what the nodes before its body cost
+    std::size_t namesBefore;    // the PROTOs declared before its body
   };
   struct Blank {
     std::size_t begin;  // where the blanking starts: the DEF or the type
@@ -642,7 +675,11 @@ class Scanner {
   std::array<Seen, 5> history_{};
   std::size_t historyNext_ = 0;
   bool namesProto_ = false;  // the next word names a PROTO
-  std::set<std::string_view, std::less<>> protoNames_;
+  // The PROTOs declared where the scan is, by name (a body may declare one its file declares
+  // again), and in the order of the text.
+  std::map<std::string_view, int, std::less<>> protoNames_;
+  std::vector<std::string_view> declared_;
+  std::set<std::string_view, std::less<>> unknownSeen_;
   std::optional<Blank> blank_;
   std::uint64_t nodes_ = 0;
   std::size_t closeSearchedFrom_ = std::string_view::npos;  // no "]" from there to nextClose_

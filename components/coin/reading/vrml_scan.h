@@ -95,6 +95,9 @@ struct ScannedText {
   // Every url of every Inline node, and the file of every EXTERNPROTO, in order.
   std::vector<std::string> partUrls;
   std::vector<RemovedNode> removedNodes;
+  // The first node of each type neither Coin nor the file's PROTOs define, where such nodes
+  // are kept (files other than VRML97): Coin makes them of any PROTO it holds by that name.
+  std::vector<RemovedNode> unknownNodes;
   std::optional<ScanFault> fault;  // set when the text is beyond a bound, or a list is malformed
   int maxDepth = 0;                // the deepest nesting reached, the start depth included
   std::uint64_t nodes = 0;         // what its nodes cost

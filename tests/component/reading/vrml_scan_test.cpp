@@ -244,6 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "« 0X1F » n'est pas un nombre entier"},
         BoundCase{"not a number", "Coordinate { point [ 1 nan 2 ] }", 1,
                   "« nan » n'est pas un nombre"},
+        BoundCase{"a bracket closing a brace", "Group { children [ Box {\n] } ] }", 2,
+                  "« ] » ferme un « { »"},
+        BoundCase{"a brace closing a bracket", "Group { children [ Box { }\n} }", 2,
+                  "« } » ferme un « [ »"},
         BoundCase{"a count points cannot divide", "\nCoordinate { point [ 1 2 3 4 ] }", 2,
                   "le champ point compte 4 nombres, pas un multiple de 3"}),
     [](const auto& param) { return rowName(param.param.name); });
