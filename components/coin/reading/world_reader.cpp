@@ -267,6 +267,18 @@ ReadResult readPrepared(const std::shared_ptr<PreparedFile>& file) {
     result.error = file->error;
     return result;
   }
+  // Coin makes a node of a type it does not know of any PROTO it holds by that name, from
+  // whatever file: another world still shown, or a PROTO a failed read left behind, which may
+  // be half made.
+  for (const RemovedNode& node : file->scanned.unknownNodes) {
+    if (SoProto::findProto(SbName(node.type.c_str()))) {
+      result.error =
+          located({QStringLiteral("nœud « %1 » inconnu : seul un autre fichier le définit")
+                       .arg(QString::fromStdString(node.type)),
+                   std::max(1, node.line - file->addedLines)});
+      return result;
+    }
+  }
   Frame frame(file);
   // Repaired in place: the file is read once per load.
   std::string& text = file->scanned.text;

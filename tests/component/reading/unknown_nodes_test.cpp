@@ -76,7 +76,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kBox,
              1,
              {kSkipped, "ligne 4 : USE « N » ignoré, son nœud l'étant",
-              "ligne 7 : ROUTE de T.time vers N.set_x ignorée : nœud introuvable"}}),
+              "ligne 7 : ROUTE de T.time vers N.set_x ignorée : nœud introuvable"}},
+        // A PROTO declared in a body is known there only.
+        Case{"APrototypeOutsideTheBodyDeclaringIt",
+             "PROTO Outer [ ] { PROTO Inner [ ] { Group { } } Group { children Inner { } } }\n"
+             "Outer { }\nTransform { children Inner { } }\n" +
+                 kBox,
+             1,
+             {"ligne 4 : nœud « Inner » ignoré"}}),
     testing_support::RowName());
 
 TEST_F(UnknownNodeWorldTest, AUseOfANameNeverDefinedStillRefusesTheWorld) {
@@ -86,6 +93,22 @@ TEST_F(UnknownNodeWorldTest, AUseOfANameNeverDefinedStillRefusesTheWorld) {
                                 kBox)));
   EXPECT_EQ(result_.root, nullptr);
   EXPECT_TRUE(result_.error.contains(QStringLiteral("Nowhere"))) << qPrintable(result_.error);
+}
+
+// Coin makes a node of an unknown type of any PROTO it holds by that name: here one of the world
+// still shown, elsewhere one a failed read left half made.
+TEST_F(UnknownNodeWorldTest, AnInventorFileNeverMakesAnotherFilesPrototype) {
+  result_ = readWorld(test::writeTestFile(
+      dir_, QStringLiteral("montre.wrl"),
+      "#VRML V2.0 utf8\nPROTO Foo [ ] { Shape { geometry Box { } } }\nFoo { }\n"));
+  ASSERT_NE(result_.root, nullptr) << qPrintable(result_.error);
+  const ReadResult other =
+      readWorld(test::writeTestFile(dir_, QStringLiteral("autre.iv"),
+                                    "#Inventor V2.1 ascii\nSeparator {\n Foo { }\n Cube { } }\n"));
+  if (other.root) other.root->unref();
+  EXPECT_EQ(other.root, nullptr);
+  EXPECT_EQ(other.error,
+            QStringLiteral("ligne 3 : nœud « Foo » inconnu : seul un autre fichier le définit"));
 }
 
 }  // namespace
