@@ -29,17 +29,28 @@ class ViewAndPartsTest(unittest.TestCase):
                       "the maximised window")
         return viewer, main, worlds
 
+    @staticmethod
+    def laid_out(shot, width):
+        """Whether the shot shows the viewer's bar of wheels across the window's bottom, where
+        the view's sky would show. On a busy machine the view may be drawn at first, for a
+        second or two, down to the window's bottom edge before the bar takes its place, and the
+        same view then shows its things elsewhere."""
+        bar = shot[-25 * width:-10 * width]
+        return not any(near(pixel, SKY) for pixel in bar)
+
     def steady(self, desk, window, name, accept=lambda shot: True):
-        """A screenshot that two takes in a row agree on, and `accept` takes."""
+        """A screenshot of the window laid out that two takes in a row agree on, and `accept`
+        takes."""
         path = desk.folder("shots") / f"{name}.png"
+        width = desk.geometry(window)[2]
         last = []
 
         def same_twice():
             desk.screenshot(window, path)
             shot = pixels(path)
             agreed = shot == last[-1] if last else False
-            last.append(shot)
-            return agreed and accept(shot)
+            last[:] = [shot]
+            return agreed and self.laid_out(shot, width) and accept(shot)
 
         wait_for(same_twice, f"a steady view ({name})", interval=0.3)
         return last[-1]
@@ -48,6 +59,11 @@ class ViewAndPartsTest(unittest.TestCase):
     def shape_mask(shot):
         """Where the world's things stand: every pixel that is not sky."""
         return [not near(pixel, SKY) for pixel in shot]
+
+    def differing(self, shot, other):
+        """How many pixels show a thing in one shot and sky in the other: a count, where
+        unittest would compare a million pixels line by line for many minutes."""
+        return sum(1 for a, b in zip(self.shape_mask(shot), self.shape_mask(other)) if a != b)
 
     def drag(self, desk, window):
         """A drag with the middle button over the view, which moves the camera."""
@@ -66,7 +82,7 @@ class ViewAndPartsTest(unittest.TestCase):
             start = self.steady(desk, main, "start", lambda shot: shot.count(SKY) > 1000)
             self.drag(desk, main)
             moved = self.steady(desk, main, "moved")
-            self.assertNotEqual(self.shape_mask(moved), self.shape_mask(start))
+            self.assertGreater(self.differing(moved, start), 0)
             # A roof turned blue shows that the reload has happened.
             house = worlds / "maison.wrl"
             house.write_text(house.read_text().replace(
@@ -78,10 +94,10 @@ class ViewAndPartsTest(unittest.TestCase):
                 # (the viewer's own buttons hold a few red pixels)
                 lambda shot: sum(1 for p in shot if HOUSE_COLOURS["roof"](*p)) < 500
                 and shot.count(MESSAGE_COLOUR) < 50)
-            self.assertEqual(self.shape_mask(reloaded), self.shape_mask(moved))
+            self.assertEqual(self.differing(reloaded, moved), 0)
             desk.key("Home", window=main)
             home = self.steady(desk, main, "home")
-            self.assertEqual(self.shape_mask(home), self.shape_mask(start))
+            self.assertEqual(self.differing(home, start), 0)
             for box in viewer.dialogs():
                 desk.key("Escape", window=box)
             viewer.quit()

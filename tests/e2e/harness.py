@@ -40,6 +40,7 @@ Viewer: main_window(), dialog(), dialogs(), journal(), wait_journal(), wait_exit
 and the menu commands quit(), choose_client(), toggle_full_screen(), about().
 """
 
+import faulthandler
 import os
 import pathlib
 import pwd
@@ -52,6 +53,10 @@ import tempfile
 # Tests import these from here too.
 from display import SCREEN, TIMEOUT, wait_for  # noqa: F401 pylint: disable=unused-import
 from x11 import X11Display
+
+# A test file that hangs prints where each thread stands and ends, just before CTest would end
+# it in silence (its TIMEOUT, 600 s, in CMakeLists.txt).
+faulthandler.dump_traceback_later(570, exit=True)
 
 
 class Client:
