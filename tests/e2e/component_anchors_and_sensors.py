@@ -8,7 +8,7 @@ import struct
 import time
 import unittest
 
-from component_worlds import BUILD_CLASSES, MESSAGE_COLOUR, SOURCE, main_window, pixels
+from component_worlds import BUILD_CLASSES, MESSAGE_COLOUR, SOURCE, main_window, steady_shot
 from harness import Desktop, wait_for
 
 WORLDS = SOURCE / "tests" / "component" / "pointer_worlds"
@@ -74,20 +74,6 @@ class AnchorsAndSensorsTest(unittest.TestCase):
         desk.wait_for(lambda: desk.title(main) == f"{world} - Pelorane", "the title")
         return viewer, main, opener / "opened.txt"
 
-    def shot(self, desk, window, name, accept):
-        """A screenshot that two takes in a row agree on, and `accept` takes."""
-        path = desk.folder("shots") / f"{name}.png"
-        last = []
-
-        def steady():
-            desk.screenshot(window, path)
-            shot = pixels(path)
-            agreed = bool(last) and shot == last[-1]
-            last.append(shot)
-            return agreed and accept(shot) and shot
-
-        return wait_for(steady, f"a steady view of {name}", interval=0.2)
-
     def centre(self, desk, window):
         x, y, width, height = desk.geometry(window)
         return x + width // 2, y + height // 2
@@ -108,9 +94,9 @@ class AnchorsAndSensorsTest(unittest.TestCase):
     def test_a_click_on_an_anchor_shows_the_second_world_under_the_same_title(self):
         with Desktop() as desk:
             viewer, main, _ = self.start(desk, "anchor.wrl")
-            self.shot(desk, main, "first", lambda s: share(s, "red") > 0.1)
+            steady_shot(desk, main, "first", lambda s: share(s, "red") > 0.1)
             self.click(desk, main)
-            self.shot(desk, main, "second",
+            steady_shot(desk, main, "second",
                       lambda s: share(s, "blue") > 0.5 and share(s, "red") < 0.001)
             self.assertEqual(desk.title(main), "anchor.wrl - Pelorane")
             self.finish(desk, viewer)
@@ -118,10 +104,10 @@ class AnchorsAndSensorsTest(unittest.TestCase):
     def test_a_hash_name_moves_the_view_to_that_viewpoint(self):
         with Desktop() as desk:
             viewer, main, _ = self.start(desk, "viewpoint_link.wrl")
-            self.shot(desk, main, "start",
+            steady_shot(desk, main, "start",
                       lambda s: share(s, "red") > 0.1 and share(s, "green") < 0.001)
             self.click(desk, main)
-            self.shot(desk, main, "far",
+            steady_shot(desk, main, "far",
                       lambda s: share(s, "green") > 0.1 and share(s, "red") < 0.001)
             self.finish(desk, viewer)
 
@@ -131,7 +117,7 @@ class AnchorsAndSensorsTest(unittest.TestCase):
             # Each shot's own width: the window manager may still be sizing the window when the
             # test starts, and columns counted with another width say nothing of the box.
             shots = desk.folder("shots")
-            before = self.shot(desk, main, "before", lambda s: share(s, "red") > 0.01)
+            before = steady_shot(desk, main, "before", lambda s: share(s, "red") > 0.01)
             x, y = self.centre(desk, main)
             desk._run("xdotool", "mousemove", "--sync", str(x), str(y), "mousedown", "1",
                       check=True)
@@ -141,7 +127,7 @@ class AnchorsAndSensorsTest(unittest.TestCase):
                 time.sleep(0.05)
             desk._run("xdotool", "mouseup", "1", check=True)
             start = red_centre(before, png_width(shots / "before.png"))
-            after = self.shot(desk, main, "after",
+            after = steady_shot(desk, main, "after",
                               lambda s: share(s, "red") > 0.01
                               and red_centre(s, png_width(shots / "after.png")) > start + 100)
             # Moved, not turned or zoomed: the box keeps its size on screen.
@@ -151,17 +137,17 @@ class AnchorsAndSensorsTest(unittest.TestCase):
     def test_a_touch_sensor_routed_to_a_colour_interpolator_turns_the_board_green(self):
         with Desktop() as desk:
             viewer, main, _ = self.start(desk, "touch.wrl")
-            self.shot(desk, main, "red",
+            steady_shot(desk, main, "red",
                       lambda s: share(s, "red") > 0.1 and share(s, "green") < 0.001)
             self.click(desk, main)
-            self.shot(desk, main, "green",
+            steady_shot(desk, main, "green",
                       lambda s: share(s, "green") > 0.1 and share(s, "red") < 0.001)
             self.finish(desk, viewer)
 
     def test_a_link_out_of_the_world_waits_for_a_yes(self):
         with Desktop() as desk:
             viewer, main, opened = self.start(desk, "outside_link.wrl")
-            before = self.shot(desk, main, "before", lambda s: share(s, "red") > 0.1)
+            before = steady_shot(desk, main, "before", lambda s: share(s, "red") > 0.1)
             self.click(desk, main)
             box = viewer.dialog()
             self.assertIn("« http://example.org/plan.html »", desk.box_text(box))
@@ -170,7 +156,7 @@ class AnchorsAndSensorsTest(unittest.TestCase):
             time.sleep(1)
             self.assertFalse(opened.exists(), "nothing is opened on a no")
             self.assertEqual(desk.title(main), "outside_link.wrl - Pelorane")
-            after = self.shot(desk, main, "after", lambda s: True)
+            after = steady_shot(desk, main, "after", lambda s: True)
             # The same board (the viewer's own decorations may have settled meanwhile), and no
             # message over the view.
             self.assertAlmostEqual(share(after, "red"), share(before, "red"), delta=0.015)
@@ -193,7 +179,7 @@ class AnchorsAndSensorsTest(unittest.TestCase):
             desk.key("alt+n", window=box)
             wait_for(lambda: not viewer.dialogs(), "the question to close")
             # It keeps asking: it is not asked about again, and the band says so.
-            self.shot(desk, main, "band", lambda s: s.count(MESSAGE_COLOUR) > 50)
+            steady_shot(desk, main, "band", lambda s: s.count(MESSAGE_COLOUR) > 50)
             time.sleep(2)
             self.assertEqual(viewer.dialogs(), [])
             self.assertFalse(opened.exists(), "nothing is opened on a no")

@@ -5,7 +5,7 @@ to the next, and a WALK world walked into a wall with the Up key stops before it
 import time
 import unittest
 
-from component_worlds import BUILD_CLASSES, main_window, pixels
+from component_worlds import BUILD_CLASSES, main_window, steady_shot
 from harness import Desktop, wait_for
 
 # Three boards far apart, red, green and blue, each seen from a described Viewpoint.
@@ -58,20 +58,6 @@ class NavigationTest(unittest.TestCase):
         desk.wait_for(lambda: desk.title(main) == f"{name} - Pelorane", "the title")
         return viewer, main
 
-    def shot(self, desk, window, name, accept):
-        """A screenshot that two takes in a row agree on, and `accept` takes."""
-        path = desk.folder("shots") / f"{name}.png"
-        last = []
-
-        def steady():
-            desk.screenshot(window, path)
-            shot = pixels(path)
-            agreed = bool(last) and shot == last[-1]
-            last.append(shot)
-            return agreed and accept(shot) and shot
-
-        return wait_for(steady, f"a steady view of {name}", interval=0.2)
-
     def popups(self, desk, viewer):
         """The menus the viewer shows, by their window title."""
         shown = {}
@@ -87,7 +73,7 @@ class NavigationTest(unittest.TestCase):
     def test_the_menu_of_a_right_click_lists_the_viewpoints_and_goes_to_one(self):
         with Desktop() as desk:
             viewer, main = self.start(desk, "planches.wrl", BOARDS)
-            before = self.shot(desk, main, "rouge", lambda s: share(s, "red") > 0.05)
+            before = steady_shot(desk, main, "rouge", lambda s: share(s, "red") > 0.05)
             x, y, width, height = desk.geometry(main)
             desk._run("xdotool", "mousemove", "--sync", str(x + width // 4),
                       str(y + height // 3), check=True)
@@ -99,7 +85,7 @@ class NavigationTest(unittest.TestCase):
             wait_for(lambda: "Points de vue" in self.popups(desk, viewer), "« Points de vue »")
             desk._run("xdotool", "key", "--delay", "100", "Down", "Down", "Return", check=True)
             wait_for(lambda: not self.popups(desk, viewer), "the menu to close")
-            after = self.shot(desk, main, "bleu",
+            after = steady_shot(desk, main, "bleu",
                               lambda s: share(s, "blue") > 0.05 and share(s, "red") < 0.001)
             self.assertNotEqual(before, after)
             self.finish(desk, viewer)
@@ -107,15 +93,15 @@ class NavigationTest(unittest.TestCase):
     def test_page_down_goes_to_the_next_viewpoint(self):
         with Desktop() as desk:
             viewer, main = self.start(desk, "planches.wrl", BOARDS)
-            self.shot(desk, main, "rouge", lambda s: share(s, "red") > 0.05)
+            steady_shot(desk, main, "rouge", lambda s: share(s, "red") > 0.05)
             desk.key("Next", window=main)
-            self.shot(desk, main, "vert",
+            steady_shot(desk, main, "vert",
                       lambda s: share(s, "green") > 0.05 and share(s, "red") < 0.001)
             desk.key("Next", window=main)
-            self.shot(desk, main, "bleu",
+            steady_shot(desk, main, "bleu",
                       lambda s: share(s, "blue") > 0.05 and share(s, "green") < 0.001)
             desk.key("Prior", window=main)
-            self.shot(desk, main, "vert-encore",
+            steady_shot(desk, main, "vert-encore",
                       lambda s: share(s, "green") > 0.05 and share(s, "blue") < 0.001)
             self.finish(desk, viewer)
 
@@ -123,15 +109,15 @@ class NavigationTest(unittest.TestCase):
         with Desktop() as desk:
             viewer, main = self.start(desk, "mur.wrl", WALL)
             # Far from the wall, the sky shows above it.
-            self.shot(desk, main, "loin", lambda s: share(s, "blue") > 0.01)
+            steady_shot(desk, main, "loin", lambda s: share(s, "blue") > 0.01)
             desk.activate(main)
             desk._run("xdotool", "keydown", "Up", check=True)
             try:
                 # Up against the wall, it fills the view; held on, the view stays there.
-                self.shot(desk, main, "contre",
+                steady_shot(desk, main, "contre",
                           lambda s: share(s, "red") > 0.6 and share(s, "blue") < 0.001)
                 time.sleep(2)
-                held = self.shot(desk, main, "toujours", lambda s: True)
+                held = steady_shot(desk, main, "toujours", lambda s: True)
             finally:
                 desk._run("xdotool", "keyup", "Up", check=True)
             self.assertGreater(share(held, "red"), 0.6)

@@ -6,8 +6,8 @@ import time
 import unittest
 
 from component_worlds import (BUILD_CLASSES, HOUSE_COLOURS, MESSAGE_COLOUR, SOURCE, main_window,
-                              pixels)
-from harness import Desktop, wait_for
+                              steady_shot)
+from harness import Desktop
 
 SKY = (140, 191, 242)
 
@@ -39,21 +39,10 @@ class ViewAndPartsTest(unittest.TestCase):
         return not any(near(pixel, SKY) for pixel in bar)
 
     def steady(self, desk, window, name, accept=lambda shot: True):
-        """A screenshot of the window laid out that two takes in a row agree on, and `accept`
-        takes."""
-        path = desk.folder("shots") / f"{name}.png"
+        """A steady screenshot of the window laid out, which `accept` takes."""
         width = desk.geometry(window)[2]
-        last = []
-
-        def same_twice():
-            desk.screenshot(window, path)
-            shot = pixels(path)
-            agreed = shot == last[-1] if last else False
-            last[:] = [shot]
-            return agreed and self.laid_out(shot, width) and accept(shot)
-
-        wait_for(same_twice, f"a steady view ({name})", interval=0.3)
-        return last[-1]
+        return steady_shot(desk, window, name,
+                           lambda shot: self.laid_out(shot, width) and accept(shot), interval=0.3)
 
     @staticmethod
     def shape_mask(shot):

@@ -7,7 +7,7 @@ import subprocess
 import time
 import unittest
 
-from harness import Desktop
+from harness import Desktop, wait_for
 
 SOURCE = pathlib.Path(os.environ.get("PELORANE_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
 # The registrations the build writes for the component, as a fresh build offers them.
@@ -34,6 +34,23 @@ def pixels(path):
     data = subprocess.run(["convert", str(path), "-depth", "8", "rgb:-"], check=True,
                           capture_output=True).stdout
     return [tuple(data[i:i + 3]) for i in range(0, len(data) - 2, 3)]
+
+
+def steady_shot(desk, window, name, accept=lambda shot: True, interval=0.2):
+    """The pixels of a screenshot of `window` (kept as shots/NAME.png) that two takes in a row
+    agree on, and `accept` takes."""
+    path = desk.folder("shots") / f"{name}.png"
+    last = []
+
+    def steady():
+        desk.screenshot(window, path)
+        shot = pixels(path)
+        agreed = bool(last) and shot == last[-1]
+        last[:] = [shot]  # one shot of a million pixels at a time, not every one taken
+        return agreed and accept(shot)
+
+    wait_for(steady, f"a steady view of {name}", interval=interval)
+    return last[-1]
 
 
 def missing_colours(path, share=0.01):
