@@ -24,6 +24,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -39,32 +41,52 @@ using Pixels = std::vector<unsigned char>;
 constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 
-// Seven wavy sheets of 60 x 120 quads side by side, one of them half transparent, the first
-// named M, over a background. No sheet folds over itself as seen: where one did, the two
+// The display lists made, counted on Coin's calls to glNewList on their way to the driver.
+int listsMade = 0;
+
+}  // namespace
+
+extern "C" void glNewList(GLuint list, GLenum mode) {
+  using Real = void (*)(GLuint, GLenum);
+  static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "glNewList"));
+  ++listsMade;
+  real(list, mode);
+}
+
+namespace {
+
+// Seven wavy sheets of `columns` x `rows` quads side by side, one of them half transparent,
+// the first named M. No sheet folds over itself as seen: where one did, the two
 // layers' depths would tie and either could show, frame to frame.
-std::string world() {
-  std::string text =
-      "#VRML V2.0 utf8\nBackground { skyColor [0.1 0.2 0.5, 0.6 0.7 0.9] skyAngle [1.2] }\n";
+std::string sheets(int columns, int rows) {
+  std::string text;
   for (int s = 0; s < 7; ++s) {
     text += std::string(s == 0 ? "DEF M " : "") + "Transform { translation " +
             std::to_string(s * 7 - 21) + " 0 " + std::to_string(-s % 3) +
             " children Shape { appearance Appearance { material Material { diffuseColor " +
             std::to_string(0.2 + s * 0.1) + " 0.5 0.3" + (s == 3 ? " transparency 0.5" : "") +
             " } } geometry IndexedFaceSet { solid FALSE creaseAngle 1 coord Coordinate { point [";
-    for (int row = 0; row <= 120; ++row)
-      for (int column = 0; column <= 60; ++column)
-        text += std::to_string(column * 0.1) + " " + std::to_string(row * 0.1 - 6) + " " +
+    for (int row = 0; row <= rows; ++row)
+      for (int column = 0; column <= columns; ++column)
+        text += std::to_string(column * 6.0 / columns) + " " +
+                std::to_string(row * 12.0 / rows - 6) + " " +
                 std::to_string(0.15 * std::sin(row * 0.45) * std::cos(column * 0.6)) + ",";
     text += "] } coordIndex [";
-    for (int row = 0; row < 120; ++row)
-      for (int column = 0; column < 60; ++column) {
-        const int a = row * 61 + column;
-        text += std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + 62) +
-                " " + std::to_string(a + 61) + " -1 ";
+    for (int row = 0; row < rows; ++row)
+      for (int column = 0; column < columns; ++column) {
+        const int a = row * (columns + 1) + column;
+        text += std::to_string(a) + " " + std::to_string(a + 1) + " " +
+                std::to_string(a + columns + 2) + " " + std::to_string(a + columns + 1) + " -1 ";
       }
     text += "] } } }\n";
   }
   return text;
+}
+
+// The sheets of 60 x 120 quads over a background.
+std::string world() {
+  return "#VRML V2.0 utf8\nBackground { skyColor [0.1 0.2 0.5, 0.6 0.7 0.9] skyAngle [1.2] }\n" +
+         sheets(60, 120);
 }
 
 // A framebuffer standing for the window, and the scene manager drawing into it.
@@ -137,12 +159,8 @@ class MovingDetailTest : public testing::TestWithParam<SoGLRenderAction::Transpa
 
   void SetUp() override {
     if (!context_) GTEST_SKIP() << "no surfaceless OpenGL here";
-    const std::string text = world();
-    SoInput input;
-    input.setBuffer(text.data(), text.size());
-    world_ = SoDB::readAll(&input);
+    world_ = read(world());
     ASSERT_NE(world_, nullptr);
-    world_->ref();
     scene_ = new SoSeparator;
     scene_->ref();
     // Caches above the sets are made at once: a frame drawn from one made in the other state
@@ -171,6 +189,27 @@ class MovingDetailTest : public testing::TestWithParam<SoGLRenderAction::Transpa
     window_.reset();
     if (scene_) scene_->unref();
     if (world_) world_->unref();
+  }
+
+  static SoSeparator* read(const std::string& text) {
+    SoInput input;
+    input.setBuffer(text.data(), text.size());
+    SoSeparator* read = SoDB::readAll(&input);
+    if (read) read->ref();
+    return read;
+  }
+
+  // The display lists made over a few frames at rest, after the first, with `text` shown and
+  // Coin left to choose what to cache.
+  int listsMadeAtRest(const std::string& text) {
+    scene_->replaceChild(world_, read(text));
+    world_->unref();
+    world_ = static_cast<SoSeparator*>(scene_->getChild(1));
+    scene_->renderCaching = SoSeparator::AUTO;
+    viewFrame(false);
+    const int before = listsMade;
+    for (int frame = 0; frame < 6; ++frame) viewFrame(false);
+    return listsMade - before;
   }
 
   void makeCoarseSets() {
@@ -218,6 +257,12 @@ TEST_P(MovingDetailTest, AtRestThePlainFrameBeforeAndAfterAMoveAndTheCopiesWhile
     EXPECT_EQ(viewFrame(false), expected) << frame;
     EXPECT_FALSE(detail_->drewCopies());
   }
+}
+
+TEST_P(MovingDetailTest, CoinKeepsSmallSetsInDisplayListsAndLargeOnesNever) {
+  // Without a background, which Coin keeps in a list of its own.
+  EXPECT_GT(listsMadeAtRest("#VRML V2.0 utf8\n" + sheets(4, 4)), 0);
+  EXPECT_EQ(listsMadeAtRest("#VRML V2.0 utf8\n" + sheets(60, 120)), 0);
 }
 
 TEST_P(MovingDetailTest, WithoutCopiesAMovingFrameIsThePlainFrame) {

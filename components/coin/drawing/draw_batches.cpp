@@ -14,14 +14,6 @@ namespace {
 // About 8,000 quads: each batch binned holds a few megabytes.
 constexpr int kIndicesABatch = 32 * 1024;
 
-int indicesOf(const SoNode* node) {
-  if (node->isOfType(SoVRMLIndexedShape::getClassTypeId()))
-    return static_cast<const SoVRMLIndexedShape*>(node)->coordIndex.getNum();
-  if (node->isOfType(SoIndexedShape::getClassTypeId()))
-    return static_cast<const SoIndexedShape*>(node)->coordIndex.getNum();
-  return 0;
-}
-
 class Batches : public QObject {
  public:
   Batches(SoGLRenderAction* action, QObject* owner, std::function<void()> flush)
@@ -50,8 +42,16 @@ class Batches : public QObject {
 
 }  // namespace
 
+int coordIndicesOf(const SoNode* node) {
+  if (node->isOfType(SoVRMLIndexedShape::getClassTypeId()))
+    return static_cast<const SoVRMLIndexedShape*>(node)->coordIndex.getNum();
+  if (node->isOfType(SoIndexedShape::getClassTypeId()))
+    return static_cast<const SoIndexedShape*>(node)->coordIndex.getNum();
+  return 0;
+}
+
 bool DrawBatches::flushBefore(const SoNode* node) {
-  const int indices = indicesOf(node);
+  const int indices = coordIndicesOf(node);
   if (indices == 0) return false;
   const bool flush = held_ >= kIndicesABatch;
   if (flush) held_ = 0;

@@ -13,6 +13,9 @@ class SoNode;
 
 namespace pelorane::coin {
 
+// The coordIndex entries of an indexed shape, 0 for any other node.
+int coordIndicesOf(const SoNode* node);
+
 // Counts the face sets a frame draws and says before which one to flush: when those drawn since
 // the last flush hold 32,768 coordIndex entries or more.
 class DrawBatches {

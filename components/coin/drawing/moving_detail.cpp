@@ -4,10 +4,17 @@
 #include <Inventor/SoFullPath.h>
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoGLCacheContextElement.h>
 
 #include "coarse_sets.h"
 
 namespace pelorane::coin {
+namespace {
+
+// A set as large as those the copies are made of.
+constexpr int kLargeSet = 4096;
+
+}  // namespace
 
 MovingDetail::MovingDetail(SoGLRenderAction* action, QObject* owner)
     : QObject(owner), action_(action) {
@@ -29,6 +36,12 @@ SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
 }
 
 SoGLRenderAction::AbortCode MovingDetail::beforeShape(const SoNode* node) {
+  // Once the view has rested a few frames Coin keeps what lies above a set in a display list.
+  // Under software OpenGL making one of a large set costs more than ten plain frames (3.5 s on
+  // the 200 MB world, whose plain frame takes 0.22 s), and drawing from it gains nothing.
+  if (coordIndicesOf(node) >= kLargeSet)
+    SoGLCacheContextElement::shouldAutoCache(action_->getState(),
+                                             SoGLCacheContextElement::DONT_AUTO_CACHE);
   SoNode* copy = coarse_ ? coarse_->copyOf(node) : nullptr;
   // Only the geometry of a Shape, its last child, where leaving the node out leaves out
   // nothing after it.

@@ -3,6 +3,7 @@
 // moves each frame draws a copy instead of its set; at rest a frame draws the world as it is,
 // node for node what the plain action draws. Nothing else changes: time, sensors and scripts go
 // on as ever, and the copies stand under the same transforms and appearances as their sets.
+// Above a large set Coin makes no display list of its own accord.
 #pragma once
 
 #include <Inventor/actions/SoGLRenderAction.h>
