@@ -194,6 +194,9 @@ void CoinControl::ensureViewer() {
 void CoinControl::drawCoarseWhileMoving() {
   detail_ = new MovingDetail(viewer_->getGLRenderAction(), viewerWidget_);
   detail_->setCoarseSets(coarse_.get());  // a viewer made anew keeps the world's copies
+  detail_->setRedraw([this] {
+    if (viewer_) viewer_->scheduleRedraw();
+  });
   // The viewers count the user's drags, the spins that follow them and the thumbwheels' turns.
   viewer_->addStartCallback(
       [](void* self, SoQtViewer*) { static_cast<CoinControl*>(self)->detail_->setMoving(true); },

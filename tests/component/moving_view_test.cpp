@@ -1,6 +1,7 @@
 // The control's view while the user turns it, on a world with large face sets: while the
-// button is held the frames draw the coarse copies of the sets that have one, once it comes up
-// the view at rest is drawn in full again, and the world's animation goes on meanwhile.
+// button is held and frames come the frames draw the coarse copies of the sets that have one,
+// held still a moment or let go the view is drawn in full again, and the world's animation
+// goes on meanwhile.
 #include <gtest/gtest.h>
 
 #include <Inventor/fields/SoSFVec3f.h>
@@ -172,8 +173,10 @@ class MovingViewTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<CoinControl> control_;
 };
 
-// Animated, the world is drawn again at every tick; still, only because the view came to rest.
-TEST_P(MovingViewTest, HeldTheViewDrawsTheCopiesAndLetGoItDrawsTheWorldInFull) {
+// Animated, the world is drawn again at every tick, so the view held by the button keeps
+// moving and draws the copies; still, a view held by the button draws nothing for a moment and
+// is then drawn in full.
+TEST_P(MovingViewTest, HeldTheViewDrawsTheCopiesWhileFramesComeAndTheWorldInFullOnceStill) {
   const bool animated = GetParam();
   const QString path = dir_.filePath(QStringLiteral("nappes.wrl"));
   QFile file(path);
@@ -213,20 +216,22 @@ TEST_P(MovingViewTest, HeldTheViewDrawsTheCopiesAndLetGoItDrawsTheWorldInFull) {
     // A turn that went on after the button came up (a spin) tells nothing.
     sameView = control_->property(kDispidCamera).toString() == cameraHeld;
     way = -way;
-  } while ((!sameView || difference(held, atRest, 0, half - margin).colour < 0.05) &&
+  } while ((!sameView || (animated && difference(held, atRest, 0, half - margin).colour < 0.05)) &&
            clock.elapsed() < 30'000);
   ASSERT_TRUE(sameView);
   EXPECT_NE(control_->property(kDispidCamera).toString(), cameraBefore)
       << "the drags did not turn the view";
+  if (!animated) {
+    EXPECT_LT(difference(held, atRest, 0, before.width()).colour, 0.001);
+    return;
+  }
   // The left sheet was coarse while held, the named one on the right as it is; both stood
   // where they stand at rest.
   EXPECT_GT(difference(held, atRest, 0, half - margin).colour, 0.05);
   EXPECT_LT(difference(held, atRest, half + margin, before.width()).colour, 0.001);
   EXPECT_LT(difference(held, atRest, 0, before.width()).outline, 0.03);
   // Time went on while the view was held: the Transform moved.
-  if (animated) {
-    EXPECT_NE(boxEarly, boxLater);
-  }
+  EXPECT_NE(boxEarly, boxLater);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, MovingViewTest, ::testing::Bool(), [](const auto& row) {

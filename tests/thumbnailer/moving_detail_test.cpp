@@ -227,8 +227,9 @@ class MovingDetailTest : public testing::TestWithParam<SoGLRenderAction::Transpa
   Pixels plainFrame() { return window_->draw(scene_, plain_.get()); }
   Pixels viewFrame(bool moving) {
     detail_->setMoving(moving);
-    return window_->draw(scene_, view_.get());
+    return viewFrame();
   }
+  Pixels viewFrame() { return window_->draw(scene_, view_.get()); }
 
   static pelorane::thumbnailer::EglContext* context_;
   SoSeparator* world_ = nullptr;
@@ -257,6 +258,39 @@ TEST_P(MovingDetailTest, AtRestThePlainFrameBeforeAndAfterAMoveAndTheCopiesWhile
     EXPECT_EQ(viewFrame(false), expected) << frame;
     EXPECT_FALSE(detail_->drewCopies());
   }
+}
+
+TEST_P(MovingDetailTest, AViewHeldStillWhileMovingIsDrawnInFullAfterAMoment) {
+  makeCoarseSets();
+  int asked = 0;
+  detail_->setRedraw([&asked] { ++asked; });
+  const Pixels expected = plainFrame();
+  EXPECT_NE(viewFrame(true), expected);
+  QElapsedTimer clock;
+  clock.start();
+  while (asked == 0 && clock.elapsed() < 10'000) QCoreApplication::processEvents();
+  ASSERT_EQ(asked, 1);
+  EXPECT_EQ(viewFrame(), expected);  // still moving, the frame asked for
+  EXPECT_FALSE(detail_->drewCopies());
+  // The view moves again: coarse again, and the full frame is asked for once more.
+  EXPECT_NE(viewFrame(), expected);
+  EXPECT_TRUE(detail_->drewCopies());
+  clock.restart();
+  while (asked == 1 && clock.elapsed() < 10'000) QCoreApplication::processEvents();
+  EXPECT_EQ(asked, 2);
+}
+
+TEST_P(MovingDetailTest, AViewThatStopsMovingAsksForNoFrameOfItsOwn) {
+  makeCoarseSets();
+  int asked = 0;
+  detail_->setRedraw([&asked] { ++asked; });
+  viewFrame(true);
+  EXPECT_EQ(viewFrame(false), plainFrame());
+  // The viewer draws the view at rest when it stops: nothing more is asked, however long.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 500) QCoreApplication::processEvents();
+  EXPECT_EQ(asked, 0);
 }
 
 TEST_P(MovingDetailTest, CoinKeepsSmallSetsInDisplayListsAndLargeOnesNever) {

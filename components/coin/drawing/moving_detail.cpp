@@ -6,6 +6,8 @@
 #include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoGLCacheContextElement.h>
 
+#include <utility>
+
 #include "coarse_sets.h"
 
 namespace pelorane::coin {
@@ -13,6 +15,9 @@ namespace {
 
 // A set as large as those the copies are made of.
 constexpr int kLargeSet = 4096;
+// Without a frame for this long the view is held still: long enough for the pointer's
+// events between two coarse frames, short enough that the detail comes back at once.
+constexpr int kStillMs = 100;
 
 }  // namespace
 
@@ -20,12 +25,27 @@ MovingDetail::MovingDetail(SoGLRenderAction* action, QObject* owner)
     : QObject(owner), action_(action) {
   action->addPreRenderCallback(&MovingDetail::frameStarts, this);
   action->setAbortCallback(&MovingDetail::beforeNode, this);
+  stillTimer_.setSingleShot(true);
+  stillTimer_.setInterval(kStillMs);
+  connect(&stillTimer_, &QTimer::timeout, this, [this] {
+    still_ = true;
+    if (redraw_) redraw_();
+  });
+}
+
+void MovingDetail::setMoving(bool moving) {
+  moving_ = moving;
+  still_ = false;
+  stillTimer_.stop();
 }
 
 void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
   auto* detail = static_cast<MovingDetail*>(self);
   detail->batches_.frameStarts();
   detail->drewCopies_ = false;
+  detail->drawsCopies_ = detail->moving_ && !std::exchange(detail->still_, false);
+  // Each coarse frame puts the full one off: it comes once no frame follows.
+  if (detail->drawsCopies_ && detail->coarse_) detail->stillTimer_.start();
 }
 
 SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
@@ -51,7 +71,7 @@ SoGLRenderAction::AbortCode MovingDetail::beforeShape(const SoNode* node) {
     // A cache made above the set would hold one of the two drawings and show it in the other
     // state: no cache above a set that has a copy.
     SoCacheElement::invalidate(action_->getState());
-    if (moving_) {
+    if (drawsCopies_) {
       if (batches_.flushBefore(copy)) glFlush();
       drewCopies_ = true;
       substituting_ = true;

@@ -3,12 +3,15 @@
 // moves each frame draws a copy instead of its set; at rest a frame draws the world as it is,
 // node for node what the plain action draws. Nothing else changes: time, sensors and scripts go
 // on as ever, and the copies stand under the same transforms and appearances as their sets.
-// Above a large set Coin makes no display list of its own accord.
+// Above a large set Coin makes no display list of its own accord. A view held still while it
+// counts as moving (the button down, the pointer at rest) is drawn in full after a moment.
 #pragma once
 
 #include <Inventor/actions/SoGLRenderAction.h>
 
 #include <QObject>
+#include <QTimer>
+#include <functional>
 
 #include "draw_batches.h"
 
@@ -27,7 +30,9 @@ class MovingDetail : public QObject {
   // The copies drawn while moving from now on; nullptr for none. They must outlive their use
   // here or be replaced first.
   void setCoarseSets(const CoarseSets* coarse) { coarse_ = coarse; }
-  void setMoving(bool moving) { moving_ = moving; }
+  void setMoving(bool moving);
+  // Asks for the frame in full once the view, still moving, has drawn nothing for a moment.
+  void setRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
   // Whether the last frame drew a copy: only then does the view need a frame once it rests.
   bool drewCopies() const { return drewCopies_; }
 
@@ -40,6 +45,10 @@ class MovingDetail : public QObject {
   DrawBatches batches_;
   const CoarseSets* coarse_ = nullptr;
   bool moving_ = false;
+  bool still_ = false;        // the next frame, though moving, is drawn in full
+  bool drawsCopies_ = false;  // this frame's choice
+  QTimer stillTimer_;
+  std::function<void()> redraw_;
   bool substituting_ = false;  // a copy is being drawn
   bool drewCopies_ = false;
 };
