@@ -300,10 +300,27 @@ TEST_P(MovingDetailTest, CoinKeepsSmallSetsInDisplayListsAndLargeOnesNever) {
 }
 
 TEST_P(MovingDetailTest, WithoutCopiesAMovingFrameIsThePlainFrame) {
+  // Copies made of a world with no large set: none.
+  auto* nothing = new SoSeparator;
+  nothing->ref();
+  bool ready = false;
+  CoarseSets none(nothing, [&ready] { ready = true; });
+  while (!ready) QCoreApplication::processEvents();
+  none.finish();
+  detail_->setCoarseSets(&none);
+  int asked = 0;
+  detail_->setRedraw([&asked] { ++asked; });
   const Pixels expected = plainFrame();
   EXPECT_EQ(viewFrame(true), expected);
   EXPECT_FALSE(detail_->drewCopies());  // nothing to draw again once the view rests
+  // Nor once it is held still.
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 500) QCoreApplication::processEvents();
+  EXPECT_EQ(asked, 0);
   EXPECT_EQ(viewFrame(false), expected);
+  detail_->setCoarseSets(nullptr);
+  nothing->unref();
 }
 
 TEST_P(MovingDetailTest, TheCopiesFollowTheWorldChangingWhileTheViewMoves) {

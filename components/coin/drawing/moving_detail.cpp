@@ -44,8 +44,6 @@ void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
   detail->batches_.frameStarts();
   detail->drewCopies_ = false;
   detail->drawsCopies_ = detail->moving_ && !std::exchange(detail->still_, false);
-  // Each coarse frame puts the full one off: it comes once no frame follows.
-  if (detail->drawsCopies_ && detail->coarse_) detail->stillTimer_.start();
 }
 
 SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
@@ -73,6 +71,8 @@ SoGLRenderAction::AbortCode MovingDetail::beforeShape(const SoNode* node) {
     SoCacheElement::invalidate(action_->getState());
     if (drawsCopies_) {
       if (batches_.flushBefore(copy)) glFlush();
+      // Each coarse frame puts the full one off: it comes once no frame follows.
+      if (!drewCopies_) stillTimer_.start();
       drewCopies_ = true;
       substituting_ = true;
       action_->traverse(copy);
