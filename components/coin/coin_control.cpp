@@ -120,7 +120,8 @@ CoinControl::CoinControl(Navigation navigation, QWidget* parent,
     : navigation_(navigation),
       container_(new ControlWindow(parent, [this] { destroyViewer(); })),
       desktop_(desktop ? std::move(desktop) : std::make_unique<SystemAnchorDesktop>()),
-      chooseImageFile_(askImageFile) {
+      chooseImageFile_(askImageFile),
+      framePieceMs_(kFramePieceMs) {
   // The message takes a band at the top, above the view: drawn over the GL window it would need
   // a native window of its own, and native windows in the control lose their place when the
   // host moves the control before its window is first shown.
@@ -183,6 +184,8 @@ void CoinControl::ensureViewer() {
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
   drawCoarseWhileMoving();
+  detail_->setPieces(framePieceMs_);
+  created.hooks->drawInPieces(detail_);
   viewer_->getGLRenderAction()->addPreRenderCallback(&CoinControl::frameStarts, this);
   // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
   // surface that a texture's alpha makes clear would hide what stands behind it.
@@ -208,6 +211,11 @@ void CoinControl::drawCoarseWhileMoving() {
         if (detail->drewCopies()) viewer->scheduleRedraw();  // the view at rest, in full
       },
       this);
+}
+
+void CoinControl::setFramePieceMs(qint64 pieceMs) {
+  framePieceMs_ = pieceMs;
+  if (detail_) detail_->setPieces(pieceMs);
 }
 
 void CoinControl::makeCoarseSets(SoSeparator* world) {

@@ -60,6 +60,9 @@ class CoinControl : public Control {
   HResult putProperty(int dispid, const QString& value, QString* description) override;
   QVariant property(int dispid) const override;
 
+  // What a piece of a frame at rest may take before the event loop runs (0: a shape a piece).
+  void setFramePieceMs(qint64 pieceMs);
+
   // Who asks for a link: the user (an Anchor clicked) or the world itself (a script).
   enum class LinkFrom { User, World };
 
@@ -173,6 +176,7 @@ class CoinControl : public Control {
   std::optional<Place> pendingBack_;        // where a link was followed from, until it loads
   std::optional<Place> pendingPlace_;       // where "Précédent" puts the view once loaded
   ImageFileChooser chooseImageFile_;
+  qint64 framePieceMs_;
 };
 
 }  // namespace pelorane::coin

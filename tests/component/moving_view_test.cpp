@@ -234,6 +234,32 @@ TEST_P(MovingViewTest, HeldTheViewDrawsTheCopiesWhileFramesComeAndTheWorldInFull
   EXPECT_NE(boxEarly, boxLater);
 }
 
+// A frame drawn in pieces, a shape each, is shown once whole: the world, not the empty view
+// shown before it, nor its sky alone.
+TEST_P(MovingViewTest, AFrameInPiecesIsShownWhole) {
+  const QString world = dir_.filePath(QStringLiteral("nappes.wrl"));
+  const QString empty = dir_.filePath(QStringLiteral("vide.wrl"));
+  QFile file(world);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(sheetsWorld(GetParam()));
+  file.close();
+  QFile nothing(empty);
+  ASSERT_TRUE(nothing.open(QIODevice::WriteOnly));
+  nothing.write("#VRML V2.0 utf8\nBackground { skyColor 0.1 0.1 0.1 }\n");
+  nothing.close();
+  const auto show = [this](const QString& path, const QImage& previous) {
+    EXPECT_EQ(control_->putProperty(kDispidSource, path, nullptr), kOk);
+    waitFor([this] { return !control_->property(kDispidLoading).toBool(); }, 30'000);
+    return steadyShot(previous);
+  };
+  const QImage whole = show(world, {});
+  const QImage before = show(empty, whole);
+  control_->setFramePieceMs(0);
+  const QImage pieces = show(world, before);
+  // Animated, the box that moves holds nothing: the sheets look the same.
+  EXPECT_LT(difference(pieces, whole, 0, whole.width()).colour, 0.001);
+}
+
 INSTANTIATE_TEST_SUITE_P(Worlds, MovingViewTest, ::testing::Bool(), [](const auto& row) {
   return std::string(row.param ? "Animated" : "Still");
 });

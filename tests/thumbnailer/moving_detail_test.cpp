@@ -116,12 +116,13 @@ class Window {
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
-  // One frame of `scene` drawn by `action`, and what the window then shows.
-  Pixels draw(SoNode* scene, SoGLRenderAction* action) {
+  // One frame of `scene` drawn by `action`, and what the window then shows; without `clear`,
+  // over what it showed.
+  Pixels draw(SoNode* scene, SoGLRenderAction* action, bool clear = true) {
     manager_.setGLRenderAction(action);
     manager_.setSceneGraph(scene);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    manager_.render(TRUE, TRUE);
+    manager_.render(clear, clear);
     Pixels pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
     glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
@@ -291,6 +292,47 @@ TEST_P(MovingDetailTest, AViewThatStopsMovingAsksForNoFrameOfItsOwn) {
   clock.start();
   while (clock.elapsed() < 500) QCoreApplication::processEvents();
   EXPECT_EQ(asked, 0);
+}
+
+TEST_P(MovingDetailTest, AFrameAtRestDrawnInPiecesIsThePlainFrame) {
+  makeCoarseSets();
+  detail_->setPieces(0);  // a shape each
+  const Pixels expected = plainFrame();
+  for (int frame = 0; frame < 2; ++frame) {
+    Pixels shown = viewFrame(false);
+    int pieces = 1;
+    while (detail_->unfinished() && pieces < 100) {
+      detail_->continueFrame();
+      shown = window_->draw(scene_, view_.get(), false);
+      ++pieces;
+    }
+    EXPECT_EQ(shown, expected) << frame;
+    // The transparent sheet drawn with the last piece, after every opaque one, where the
+    // action waits with it (a piece for each sheet at least); where it would draw it in its
+    // place, the frame is one piece.
+    if (GetParam() == SoGLRenderAction::BLEND) {
+      EXPECT_EQ(pieces, 1) << frame;
+    } else {
+      EXPECT_GE(pieces, 7) << frame;
+    }
+  }
+  // Moving, the copies in one piece.
+  EXPECT_NE(viewFrame(true), expected);
+  EXPECT_FALSE(detail_->unfinished());
+}
+
+TEST_P(MovingDetailTest, AFrameBegunAnewDropsTheUnfinishedOne) {
+  detail_->setPieces(0);
+  const Pixels expected = plainFrame();
+  viewFrame(false);
+  ASSERT_TRUE(detail_->unfinished() || GetParam() == SoGLRenderAction::BLEND);
+  // Not continued: the next frame starts from its first shape, and is whole at its end.
+  Pixels shown = viewFrame(false);
+  while (detail_->unfinished()) {
+    detail_->continueFrame();
+    shown = window_->draw(scene_, view_.get(), false);
+  }
+  EXPECT_EQ(shown, expected);
 }
 
 TEST_P(MovingDetailTest, CoinKeepsSmallSetsInDisplayListsAndLargeOnesNever) {

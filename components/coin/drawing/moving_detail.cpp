@@ -2,9 +2,12 @@
 
 #include <GL/gl.h>
 #include <Inventor/SoFullPath.h>
+#include <Inventor/VRMLnodes/SoVRMLBackground.h>
 #include <Inventor/VRMLnodes/SoVRMLShape.h>
 #include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoGLCacheContextElement.h>
+#include <Inventor/elements/SoShapeStyleElement.h>
+#include <Inventor/nodes/SoShape.h>
 
 #include <utility>
 
@@ -18,6 +21,22 @@ constexpr int kLargeSet = 4096;
 // Without a frame for this long the view is held still: long enough for the pointer's
 // events between two coarse frames, short enough that the detail comes back at once.
 constexpr int kStillMs = 100;
+
+// Whether `type` draws transparent shapes at the end of the traversal, in an order of its own,
+// rather than where they stand: only then may a frame's opaque shapes be drawn in pieces.
+bool waitsWithTransparency(SoGLRenderAction::TransparencyType type) {
+  switch (type) {
+    case SoGLRenderAction::DELAYED_ADD:
+    case SoGLRenderAction::DELAYED_BLEND:
+    case SoGLRenderAction::SORTED_OBJECT_ADD:
+    case SoGLRenderAction::SORTED_OBJECT_BLEND:
+    case SoGLRenderAction::SORTED_OBJECT_SORTED_TRIANGLE_ADD:
+    case SoGLRenderAction::SORTED_OBJECT_SORTED_TRIANGLE_BLEND:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
@@ -44,13 +63,61 @@ void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
   detail->batches_.frameStarts();
   detail->drewCopies_ = false;
   detail->drawsCopies_ = detail->moving_ && !std::exchange(detail->still_, false);
+  detail->inPieces_ = detail->pieceMs_ && !detail->drawsCopies_ &&
+                      waitsWithTransparency(detail->action_->getTransparencyType());
+  if (!std::exchange(detail->continuing_, false) || !detail->unfinished_) detail->resumeAt_ = 0;
+  detail->unfinished_ = false;
+  detail->shapes_ = 0;
+  detail->pieceClock_.start();
 }
 
 SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
   auto* self = static_cast<MovingDetail*>(data);
   const SoNode* node = self->action_->getCurPathTail();
   if (!node || self->substituting_) return SoGLRenderAction::CONTINUE;
+  if (self->pieceMs_ && node->isOfType(SoShape::getClassTypeId()) && self->inBackground()) {
+    // The sky is drawn over the whole view, before the world, once a frame: never from a
+    // cache, which a later piece would draw again over the world.
+    SoCacheElement::invalidate(self->action_->getState());
+    return self->inPieces_ && self->resumeAt_ > 0 ? SoGLRenderAction::PRUNE
+                                                  : SoGLRenderAction::CONTINUE;
+  }
+  if (self->inPieces_ && !self->action_->isRenderingDelayedPaths()) {
+    const SoGLRenderAction::AbortCode code = self->inPiece(node);
+    if (code != SoGLRenderAction::CONTINUE) return code;
+  }
   return self->beforeShape(node);
+}
+
+bool MovingDetail::inBackground() const {
+  const auto* path = static_cast<const SoFullPath*>(action_->getCurPath());
+  for (int i = path->getLength() - 2; i >= 0; --i)
+    if (path->getNode(i)->isOfType(SoVRMLBackground::getClassTypeId())) return true;
+  return false;
+}
+
+SoGLRenderAction::AbortCode MovingDetail::inPiece(const SoNode* node) {
+  SoState* state = action_->getState();
+  if (!node->isOfType(SoShape::getClassTypeId())) return SoGLRenderAction::CONTINUE;
+  const int shape = shapes_++;
+  if (shape < resumeAt_) {
+    // Drawn by an earlier piece, unless transparent: those wait for the last piece's end.
+    const unsigned transparent =
+        SoShapeStyleElement::TRANSP_MATERIAL | SoShapeStyleElement::TRANSP_TEXTURE;
+    if (SoShapeStyleElement::get(state)->getFlags() & transparent)
+      return SoGLRenderAction::CONTINUE;
+    // A cache made of a piece would hold part of the frame.
+    SoCacheElement::invalidate(state);
+    return SoGLRenderAction::PRUNE;
+  }
+  if (shape > resumeAt_ && pieceClock_.elapsed() >= *pieceMs_) {
+    resumeAt_ = shape;
+    unfinished_ = true;
+    SoCacheElement::invalidate(state);
+    glFlush();  // the drawing threads go on with it while the event loop runs
+    return SoGLRenderAction::ABORT;
+  }
+  return SoGLRenderAction::CONTINUE;
 }
 
 SoGLRenderAction::AbortCode MovingDetail::beforeShape(const SoNode* node) {

@@ -9,11 +9,14 @@
 
 #include <Inventor/actions/SoGLRenderAction.h>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 #include "draw_batches.h"
+#include "frame_pieces.h"
 
 class SoNode;
 
@@ -21,7 +24,11 @@ namespace pelorane::coin {
 
 class CoarseSets;
 
-class MovingDetail : public QObject {
+// What a piece of a frame at rest may take before it stops, about: half the time between two
+// events the user would notice waiting for.
+inline constexpr qint64 kFramePieceMs = 50;
+
+class MovingDetail : public QObject, public FramePieces {
  public:
   // Takes `action`'s abort callback and flushes as drawInBatches does. `owner` must go after
   // the action.
@@ -35,11 +42,21 @@ class MovingDetail : public QObject {
   void setRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
   // Whether the last frame drew a copy: only then does the view need a frame once it rests.
   bool drewCopies() const { return drewCopies_; }
+  // Frames at rest drawn from now on in pieces of `pieceMs` or a little more (FramePieces; 0
+  // for a shape each), by an action whose transparent shapes wait for the end of the
+  // traversal; whoever draws must then continue them. Nothing for frames in one piece.
+  void setPieces(std::optional<qint64> pieceMs) { pieceMs_ = pieceMs; }
+
+  bool unfinished() const override { return unfinished_; }
+  void continueFrame() override { continuing_ = true; }
+  bool moving() const override { return moving_ && !still_; }
 
  private:
   static void frameStarts(void* self, SoGLRenderAction*);
   static SoGLRenderAction::AbortCode beforeNode(void* data);
   SoGLRenderAction::AbortCode beforeShape(const SoNode* node);
+  SoGLRenderAction::AbortCode inPiece(const SoNode* node);
+  bool inBackground() const;  // the node met belongs to the sky a Background draws
 
   SoGLRenderAction* action_;
   DrawBatches batches_;
@@ -51,6 +68,13 @@ class MovingDetail : public QObject {
   std::function<void()> redraw_;
   bool substituting_ = false;  // a copy is being drawn
   bool drewCopies_ = false;
+  std::optional<qint64> pieceMs_;
+  bool inPieces_ = false;    // this frame may stop before its end
+  bool continuing_ = false;  // this drawing goes on with the unfinished frame
+  bool unfinished_ = false;
+  int shapes_ = 0;    // the shapes met so far in this drawing
+  int resumeAt_ = 0;  // the first shape this piece draws
+  QElapsedTimer pieceClock_;
 };
 
 }  // namespace pelorane::coin

@@ -7,10 +7,14 @@
 #include <Inventor/actions/SoRayPickAction.h>
 #include <Inventor/events/SoKeyboardEvent.h>
 
+#include <GL/gl.h>
+
 #include <QEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <utility>
 
 #include "pointer_router.h"
 #include "view_names.h"
@@ -60,6 +64,8 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
     handler_ = std::move(handler);
   }
 
+  void drawInPieces(FramePieces* pieces) override { pieces_ = pieces; }
+
   void setInteracting(bool interacting) override {
     if (interacting) {
       this->interactiveCountInc();
@@ -100,6 +106,51 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
     frenchWheel(this->getRightWheelLabelWidget(), this->rightWheel);
   }
 
+  // As SoQt's own, but a frame left unfinished is not shown: it is continued from the event
+  // loop and shown once whole. A new frame asked for meanwhile waits for it, unless the view
+  // moves.
+  void redraw() override {
+    if (!pieces_ || !this->isDoubleBuffer() || this->isDrawToFrontBufferEnable()) {
+      Base::redraw();
+      return;
+    }
+    if (pending_ && !pieces_->moving()) {
+      again_ = true;
+      return;
+    }
+    drawPiece(false);
+  }
+
+  void drawPiece(bool continuing) {
+    if (!this->isVisible() || !this->hasNormalGLArea() || this->waitForExpose) return;
+    if (!continuing) ++frame_;
+    this->glLockNormal();
+    glDrawBuffer(GL_BACK);
+    if (continuing) {
+      pieces_->continueFrame();
+      // Onto what the earlier pieces drew: the camera, its clipping planes and the headlight
+      // are as they set them.
+      this->getSceneManager()->render(FALSE, FALSE);
+    } else {
+      this->actualRedraw();
+    }
+    const bool whole = !pieces_->unfinished();
+    if (whole) this->glSwapBuffers();
+    this->glUnlockNormal();
+    pending_ = !whole;
+    if (!whole) {
+      QTimer::singleShot(0, this->getGLWidget(), [this, frame = frame_] {
+        // A frame begun since, or no longer any pieces: nothing to go on with.
+        if (frame != frame_ || !pending_) return;
+        pending_ = false;
+        if (pieces_ && pieces_->unfinished()) drawPiece(true);
+        if (!pending_ && std::exchange(again_, false)) this->scheduleRedraw();
+      });
+    } else if (std::exchange(again_, false)) {
+      this->scheduleRedraw();
+    }
+  }
+
   void actualRedraw() override {
     frenchWheels();
     if (QWidget* gl = this->getGLWidget()) {
@@ -135,6 +186,10 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
 
   QSize size_;
   int framesAtSize_ = 0;
+  FramePieces* pieces_ = nullptr;
+  int frame_ = 0;         // frames begun
+  bool pending_ = false;  // an unfinished frame waits for its next piece
+  bool again_ = false;    // a frame was asked for meanwhile
   std::function<Use(const SoEvent&)> handler_;
   PointerRouter router_;
   LeaveWatch leaveWatch_{&router_};  // gone before the router, and its filter with it

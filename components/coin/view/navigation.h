@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+#include "drawing/frame_pieces.h"
+
 class QWidget;
 class SoEvent;
 class SoQtViewer;
@@ -42,6 +44,9 @@ class ViewerHooks {
   // The view moves under the control's hand, or no longer: the viewer's start and finish
   // callbacks are called as when its own navigation moves it.
   virtual void setInteracting(bool interacting) = 0;
+  // The viewer's frames at rest may come in pieces (FramePieces): it shows a frame once whole
+  // and continues an unfinished one from the event loop. nullptr for frames in one piece.
+  virtual void drawInPieces(FramePieces* pieces) = 0;
 };
 
 struct Viewer {
