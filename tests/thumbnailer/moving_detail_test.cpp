@@ -271,7 +271,16 @@ TEST_P(MovingDetailTest, AViewHeldStillWhileMovingIsDrawnInFullAfterAMoment) {
   clock.start();
   while (asked == 0 && clock.elapsed() < 10'000) QCoreApplication::processEvents();
   ASSERT_EQ(asked, 1);
-  EXPECT_EQ(viewFrame(), expected);  // still moving, the frame asked for
+  // Still moving, the frame asked for, in full to its last piece.
+  detail_->setPieces(0);
+  Pixels shown = viewFrame();
+  EXPECT_TRUE(detail_->unfinished() || GetParam() == SoGLRenderAction::BLEND);
+  while (detail_->unfinished()) {
+    EXPECT_FALSE(detail_->drewCopies());
+    detail_->continueFrame();
+    shown = window_->draw(scene_, view_.get(), false);
+  }
+  EXPECT_EQ(shown, expected);
   EXPECT_FALSE(detail_->drewCopies());
   // The view moves again: coarse again, and the full frame is asked for once more.
   EXPECT_NE(viewFrame(), expected);

@@ -62,10 +62,13 @@ void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
   auto* detail = static_cast<MovingDetail*>(self);
   detail->batches_.frameStarts();
   detail->drewCopies_ = false;
-  detail->drawsCopies_ = detail->moving_ && !std::exchange(detail->still_, false);
-  detail->inPieces_ = detail->pieceMs_ && !detail->drawsCopies_ &&
-                      waitsWithTransparency(detail->action_->getTransparencyType());
-  if (!std::exchange(detail->continuing_, false) || !detail->unfinished_) detail->resumeAt_ = 0;
+  // A piece goes on with its frame as it was begun, in full even if the view moves since.
+  if (!std::exchange(detail->continuing_, false) || !detail->unfinished_) {
+    detail->drawsCopies_ = detail->moving_ && !std::exchange(detail->still_, false);
+    detail->inPieces_ = detail->pieceMs_ && !detail->drawsCopies_ &&
+                        waitsWithTransparency(detail->action_->getTransparencyType());
+    detail->resumeAt_ = 0;
+  }
   detail->unfinished_ = false;
   detail->shapes_ = 0;
   detail->pieceClock_.start();
