@@ -15,6 +15,7 @@
 
 #include "coin_control.h"
 #include "drawing/bindables.h"
+#include "drawing/moving_detail.h"
 #include "drawing/viewpoint_camera.h"
 #include "view/pointer_router.h"
 #include "view/view_image.h"
@@ -206,7 +207,7 @@ void CoinControl::saveImage() {
   QString path = chooseImageFile_(container_, suggested);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
-  const QImage image = viewImage(viewer_);
+  const QImage image = viewImage(viewer_, detail_);
   if (image.isNull() || !image.save(path, "PNG"))
     addMessageLine(QStringLiteral("L'image n'a pas pu être enregistrée dans « %1 »").arg(path));
 }

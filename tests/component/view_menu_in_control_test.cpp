@@ -329,6 +329,29 @@ TEST_F(ViewMenuTest, EnregistrerLImageWritesThePictureOfTheView) {
   EXPECT_EQ(QDir(dir_.path()).entryList({QStringLiteral("*.png")}), QStringList{"vue.png"});
 }
 
+// Drawn in pieces, a shape each, the picture is still the whole view: the board behind the
+// small green box drawn first.
+TEST_F(ViewMenuTest, ThePictureOfAViewDrawnInPiecesIsWhole) {
+  start(Navigation::Examiner);
+  control_->setFramePieceMs(0);
+  const QString answer = dir_.filePath(QStringLiteral("vue.png"));
+  control_->setImageFileChooser([&](QWidget*, const QString&) { return answer; });
+  show(Navigation::Examiner,
+       QByteArray("Viewpoint { position 0 0 6 }\n"
+                  "Transform { translation -1.5 1.5 0.5 children Shape { appearance Appearance {"
+                  " material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } }"
+                  " geometry Box { size 0.4 0.4 0.2 } } }\n") +
+           kBoard);
+  ASSERT_TRUE(steadily([this] { return red(colourAt(middle())); }));
+  choose({"Enregistrer l'image..."});
+  const QImage image(answer, "PNG");
+  ASSERT_FALSE(image.isNull()) << qPrintable(message());
+  EXPECT_TRUE(red(image.pixel(image.rect().center())))
+      << std::hex << image.pixel(image.rect().center());
+  // The view on the screen is whole again after it.
+  EXPECT_TRUE(steadily([this] { return red(colourAt(middle())); }));
+}
+
 TEST_F(ViewMenuTest, AFileThatCannotBeWrittenIsSaid) {
   start(Navigation::Examiner);
   control_->setImageFileChooser(

@@ -8,11 +8,12 @@
 #include <QGLWidget>
 #include <QOpenGLFramebufferObject>
 
+#include "drawing/frame_pieces.h"
 #include "french_file_details.h"
 
 namespace pelorane::coin {
 
-QImage viewImage(SoQtViewer* viewer) {
+QImage viewImage(SoQtViewer* viewer, FramePieces* pieces) {
   auto* widget = qobject_cast<QGLWidget*>(viewer->getGLWidget());
   SoSceneManager* manager = viewer->getSceneManager();
   if (!widget || !manager || !manager->getSceneGraph()) return {};
@@ -25,6 +26,10 @@ QImage viewImage(SoQtViewer* viewer) {
                                  QOpenGLFramebufferObject::CombinedDepthStencil);
   if (!frame.isValid() || !frame.bind()) return {};
   manager->render(TRUE, TRUE);
+  while (pieces && pieces->unfinished()) {
+    pieces->continueFrame();
+    manager->render(FALSE, FALSE);
+  }
   QImage image = frame.toImage();
   frame.release();
   viewer->scheduleRedraw();

@@ -9,8 +9,11 @@ class SoQtViewer;
 
 namespace pelorane::coin {
 
-// The view drawn again off the screen at its size: the same scene, camera and headlight.
-QImage viewImage(SoQtViewer* viewer);
+class FramePieces;
+
+// The view drawn again off the screen at its size: the same scene, camera and headlight, whole
+// when the viewer's frames come in `pieces` (nullptr for none).
+QImage viewImage(SoQtViewer* viewer, FramePieces* pieces);
 
 // Asks the user where to save the image, offering `suggested`, through Qt's own file dialog
 // (in French once Qt's French texts are loaded, its files' sizes and dates too); empty when the
