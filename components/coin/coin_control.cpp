@@ -183,9 +183,7 @@ void CoinControl::ensureViewer() {
   // A press in the view is the user acting: the world may ask about an address again.
   QWidget* gl = viewer_->getGLWidget();
   gl->installEventFilter(new PressWatch(gl, [this] { worldMayAsk_ = true; }));
-  drawCoarseWhileMoving();
-  detail_->setPieces(framePieceMs_);
-  created.hooks->drawInPieces(detail_);
+  drawCoarseWhileMoving(created.hooks);
   viewer_->getGLRenderAction()->addPreRenderCallback(&CoinControl::frameStarts, this);
   // Transparent surfaces after the opaque ones, farthest first: drawn in the file's order, a
   // surface that a texture's alpha makes clear would hide what stands behind it.
@@ -194,12 +192,14 @@ void CoinControl::ensureViewer() {
   viewer_->setSceneGraph(scene_);
 }
 
-void CoinControl::drawCoarseWhileMoving() {
+void CoinControl::drawCoarseWhileMoving(ViewerHooks* hooks) {
   detail_ = new MovingDetail(viewer_->getGLRenderAction(), viewerWidget_);
   detail_->setCoarseSets(coarse_.get());  // a viewer made anew keeps the world's copies
   detail_->setRedraw([this] {
     if (viewer_) viewer_->scheduleRedraw();
   });
+  detail_->setPieces(framePieceMs_);
+  hooks->drawInPieces(detail_);
   // The viewers count the user's drags, the spins that follow them and the thumbwheels' turns.
   viewer_->addStartCallback(
       [](void* self, SoQtViewer*) { static_cast<CoinControl*>(self)->detail_->setMoving(true); },

@@ -108,7 +108,7 @@ class CoinControl : public Control {
   void partChanged(const QString& fileName);
   void addMessageLine(const QString& line);
   void ensureViewer();
-  void drawCoarseWhileMoving();
+  void drawCoarseWhileMoving(ViewerHooks* hooks);
   void makeCoarseSets(SoSeparator* world);
   void destroyViewer();
   void rememberCamera();
