@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 
 #include <QEvent>
+#include <QGLWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -18,6 +19,7 @@
 
 #include "pointer_router.h"
 #include "view_names.h"
+#include "window_size_refresh.h"
 
 namespace pelorane::coin {
 namespace {
@@ -125,6 +127,7 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
     if (!this->isVisible() || !this->hasNormalGLArea() || this->waitForExpose) return;
     if (!continuing) ++frame_;
     this->glLockNormal();
+    if (!continuing) takeWindowSize();
     glDrawBuffer(GL_BACK);
     if (continuing) {
       pieces_->continueFrame();
@@ -149,6 +152,12 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
     } else if (std::exchange(again_, false)) {
       this->scheduleRedraw();
     }
+  }
+
+  // Before the first frame at a new size.
+  void takeWindowSize() {
+    auto* widget = qobject_cast<QGLWidget*>(this->getGLWidget());
+    if (widget && widget->size() != size_) sizeRefresh_.refresh(widget);
   }
 
   void actualRedraw() override {
@@ -186,6 +195,7 @@ class Tracked : public Base, public DrawnSize, public ViewerHooks {
 
   QSize size_;
   int framesAtSize_ = 0;
+  WindowSizeRefresh sizeRefresh_;
   FramePieces* pieces_ = nullptr;
   int frame_ = 0;         // frames begun
   bool pending_ = false;  // an unfinished frame waits for its next piece
