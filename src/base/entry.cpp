@@ -9,7 +9,6 @@
 #include "command_line_help.h"
 #include "form1.h"
 #include "platform/com.h"
-#include "platform/huge_page_heap.h"
 #include "platform/message_boxes.h"
 #include "platform/open_dialog.h"
 #include "settings_file.h"
@@ -28,7 +27,6 @@ int Run(int argc, char** argv) {
   // Answered before Qt starts, so neither a window nor a display is needed.
   if (const auto status = AnswerCommandLine(CommandLineArguments(argc, argv), std::cout))
     return *status;
-  platform::RestartWithHugePageHeap(argv);
   // The form is laid out at 96 pixels per inch; on a denser screen Qt scales it, its fonts
   // and the hosted control together.
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -2,8 +2,8 @@
 
 Each test opens a Desktop: a private Xvfb (so tests run in parallel), optionally the openbox
 window manager (needed for activation, maximising and window frames), and a temporary folder
-holding a private copy of the binary (so VRML.INI beside it belongs to the test), the class
-registrations, the worlds and the logs. Everything is stopped and removed when the Desktop
+holding a private copy of the binary (so VRML.INI beside it belongs to the test) and of the
+viewer module it loads, the class registrations, the worlds and the logs. Everything is stopped and removed when the Desktop
 closes, also on failure; the viewer's output is printed then, and a sanitizer report in it
 fails the test.
 
@@ -234,10 +234,15 @@ class Desktop(X11Display):
         os.chmod(self.root / "classes", 0o755)
         self.bin = self.root / "bin" / "pelorane"
         shutil.copy2(_required_env("PELORANE_BIN"), self.bin)
+        # The viewer module goes where the program looks for it, beside its own file.
+        program, viewer = _required_env("PELORANE_BIN"), _required_env("PELORANE_VIEWER")
+        self.viewer_module = self.bin.parent / os.path.relpath(viewer, os.path.dirname(program))
+        self.viewer_module.parent.mkdir(parents=True)
+        shutil.copy2(viewer, self.viewer_module)
         # The test control is copied too, so a viewer run as another user can load it wherever
         # the build tree is.
         self.testcontrol = self.root / "lib" / "pelorane_testcontrol.so"
-        self.testcontrol.parent.mkdir()
+        self.testcontrol.parent.mkdir(exist_ok=True)
         shutil.copy2(_required_env("PELORANE_TESTCONTROL"), self.testcontrol)
         self._run_as = []
         try:

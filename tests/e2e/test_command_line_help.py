@@ -1,9 +1,12 @@
 """The two questions the command line can ask: "--help" and "--version" are answered without a
-window or a display, and only as the exact first argument."""
+window or a display, and only as the exact first argument; a program missing the viewer it loads
+says so before anything else."""
 
 import os
 import re
+import shutil
 import subprocess
+import tempfile
 import unittest
 
 from harness import Desktop
@@ -33,6 +36,18 @@ class CommandLineHelpTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr.decode())
                 self.assertRegex(done.stdout.decode("utf-8"), re.compile(expected))
                 self.assertEqual(done.stderr, b"")
+
+    def test_a_program_without_its_viewer_module_says_so_in_french(self):
+        with tempfile.TemporaryDirectory() as folder:
+            alone = os.path.join(folder, "pelorane")
+            shutil.copy2(BIN, alone)
+            done = subprocess.run([alone, "--version"], env=without_display(),
+                                  capture_output=True, timeout=30, check=False)
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(done.stdout, b"")
+        self.assertRegex(done.stderr.decode("utf-8"),
+                         r"^pelorane : le module du visualiseur est introuvable ou illisible : "
+                         r".*/libpelorane_viewer\.so\n\Z")
 
     def test_a_near_miss_is_a_world_name(self):
         # Without a display, a first argument that is not exactly an option makes Qt start and

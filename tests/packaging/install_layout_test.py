@@ -53,8 +53,15 @@ class InstallLayoutTest(unittest.TestCase):
             self.assertIn(f"[HKEY_CLASSES_ROOT\\CLSID\\{class_id}\\InprocServer32]", text)
 
     def test_program_and_component(self):
-        self.assertTrue(os.access(self.one("bin/pelorane"), os.X_OK))
+        program = self.one("bin/pelorane")
+        self.assertTrue(os.access(program, os.X_OK))
         self.one("lib*/**/pelorane/components/libpelorane_coin.so")
+        self.one("lib*/**/pelorane/viewer/libpelorane_viewer.so")
+        # The installed program finds the viewer it loads.
+        done = subprocess.run([str(program), "--version"], capture_output=True, timeout=30,
+                              check=False)
+        self.assertEqual((done.returncode, done.stderr), (0, b""))
+        self.assertTrue(done.stdout.startswith(b"pelorane "), done.stdout)
 
     def test_desktop_file_opens_worlds(self):
         text = self.one("share/applications/org.pelorane.pelorane.desktop").read_text()
