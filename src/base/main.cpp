@@ -1,23 +1,20 @@
 // The program's start: a new start with huge pages for the heap where that helps, then the
 // viewer, a library loaded only now, so that the first start has loaded nothing to throw away.
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
 #include "platform/huge_page_heap.h"
+#include "platform/program_file.h"
 
 namespace {
 
 // The viewer's module, beside the program's own file as installed.
 std::string ViewerModulePath() {
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return {};
-  std::string path(self, static_cast<std::size_t>(length));
-  return path.substr(0, path.rfind('/') + 1) + PELORANE_VIEWER_MODULE;
+  const std::string program = platform::ProgramFile();
+  if (program.empty()) return {};
+  return program.substr(0, program.rfind('/') + 1) + PELORANE_VIEWER_MODULE;
 }
 
 }  // namespace

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+
+#include "program_file.h"
 
 namespace platform {
 namespace {
@@ -46,13 +47,11 @@ void RestartWithHugePageHeap(char** argv) {
   const auto restart = PlanHugePageRestart(ReadThpSetting(), std::getenv("GLIBC_TUNABLES"));
   if (!restart) return;
   // The program's own file by its real name, which the process is then known by.
-  char self[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (length <= 0) return;
-  self[length] = '\0';
+  const std::string self = ProgramFile();
+  if (self.empty()) return;
   setenv(kRestartMark, restart->previousMark.c_str(), 1);
   setenv("GLIBC_TUNABLES", restart->tunables.c_str(), 1);
-  execv(self, argv);
+  execv(self.c_str(), argv);
   // Not started again: the program goes on with 4 KiB pages and the user's environment.
   if (restart->previousMark.empty())
     unsetenv("GLIBC_TUNABLES");

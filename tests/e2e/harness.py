@@ -3,9 +3,9 @@
 Each test opens a Desktop: a private Xvfb (so tests run in parallel), optionally the openbox
 window manager (needed for activation, maximising and window frames), and a temporary folder
 holding a private copy of the binary (so VRML.INI beside it belongs to the test) and of the
-viewer module it loads, the class registrations, the worlds and the logs. Everything is stopped and removed when the Desktop
-closes, also on failure; the viewer's output is printed then, and a sanitizer report in it
-fails the test.
+viewer module it loads, the class registrations, the worlds and the logs. Everything is stopped
+and removed when the Desktop closes, also on failure; the viewer's output is printed then, and a
+sanitizer report in it fails the test.
 
     from harness import Desktop
 
