@@ -9,6 +9,17 @@ COSMO = CLIENTS["cosmo"].class_id
 
 
 class MainWindowTest(unittest.TestCase):
+    def test_the_window_carries_the_programs_own_icon(self):
+        # No icon theme of the test's desktop has Pelorane's: the icon built into the program.
+        with Desktop() as desk:
+            desk.register("cosmo")
+            viewer = desk.start()
+            main = viewer.main_window()
+            icon = desk.prop(main, "_NET_WM_ICON") or ""
+            self.assertIn("Icon (32 x 32)", icon)
+            viewer.quit()
+            self.assertEqual(viewer.wait_exit(), 0)
+
     def test_open_dialog_loads_the_world_and_refresh_waits_for_a_load(self):
         with Desktop() as desk:
             desk.register("cosmo")
