@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <set>
 
 #include "image_headers.h"
@@ -125,6 +126,46 @@ Number readReal(std::string_view token, float* value) {
   if (std::abs(read) > std::numeric_limits<float>::max()) return Number::LeftToCoin;
   *value = static_cast<float>(read);
   return Number::Read;
+}
+
+// The commonest numbers of a list, [-]digits[.digits] up to the word's end, read in the pass
+// that finds that end: readReal and readInteger would go over each one twice more. Where one is
+// read, the end of its word; anything else is left to them, with nothing appended.
+// A real of at most 19 digits, below 2^53 written without its point and with at most 22
+// decimals, is the quotient of two doubles that hold them exactly, which IEEE division rounds
+// as from_chars would: the same double, so the same float.
+std::optional<std::size_t> appendPlain(NumberArray& array, std::string_view text, std::size_t at) {
+  constexpr std::array<double, 23> kTens = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = at < text.size() && text[at] == '-';
+  std::size_t end = negative ? at + 1 : at;
+  const std::size_t first = end;
+  std::uint64_t digits = 0;
+  while (end < text.size() && isDigit(text[end]) && end - first < 19)
+    digits = digits * 10 + static_cast<std::uint64_t>(text[end++] - '0');
+  const std::size_t whole = end - first;
+  std::size_t decimals = 0;
+  if (array.element != ArrayElement::Int32 && end < text.size() && text[end] == '.') {
+    ++end;
+    while (end < text.size() && isDigit(text[end]) && whole + decimals < 19) {
+      digits = digits * 10 + static_cast<std::uint64_t>(text[end++] - '0');
+      ++decimals;
+    }
+  }
+  if (whole + decimals == 0 || (end < text.size() && !endsWord(text[end]))) return std::nullopt;
+  if (array.element == ArrayElement::Int32) {
+    // A leading 0 is octal to Coin, and what 32 bits do not hold is left to readInteger.
+    const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    if ((whole > 1 && text[first] == '0') || whole > 10 || digits > most) return std::nullopt;
+    const auto magnitude = static_cast<std::int64_t>(digits);
+    array.integers.push_back(static_cast<std::int32_t>(negative ? -magnitude : magnitude));
+    return end;
+  }
+  if (digits >= (std::uint64_t{1} << 53)) return std::nullopt;
+  const double value = static_cast<double>(digits) / kTens[decimals];
+  array.reals.push_back(static_cast<float>(negative ? -value : value));
+  return end;
 }
 
 Number append(NumberArray& array, std::string_view token) {
@@ -534,6 +575,11 @@ class Scanner {
       } else if (c == '#') {
         skipComment(at);
       } else {
+        if (const std::optional<std::size_t> end = appendPlain(array, text_, at)) {
+          at = *end;
+          if (array.size() == limits_.minArrayNumbers) reserveRest(array, at);
+          continue;
+        }
         const std::size_t begin = at;
         while (at < text_.size() && !endsWord(text_[at])) ++at;
         const std::string_view token = text_.substr(begin, std::max<std::size_t>(at - begin, 1));

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "reading/vrml_scan.h"
 
@@ -142,6 +148,69 @@ TEST(ScanText, ListsKeepTheirValuesAsCoinWouldReadThem) {
                                 static_cast<float>(1e-45), 10.0F, -0.0F, 0.25F}));
   EXPECT_EQ(scanned.arrays[1].integers,
             (std::vector<std::int32_t>{0, 1, 2, -1, 2147483647, -7, 16, -16, -2147483647 - 1}));
+}
+
+// Numbers of every length around the bounds of the quick reading (19 digits, 22 decimals, 2^53,
+// 32 bits), which must give what Coin's reading of a double gives, bit for bit.
+TEST(ScanText, NumbersOfAnyLengthReadAsADoubleWouldBe) {
+  std::mt19937_64 random(23);
+  const auto digits = [&](std::size_t count) {
+    std::string written;
+    for (std::size_t i = 0; i < count; ++i)
+      written += static_cast<char>('0' + std::uniform_int_distribution<int>(0, 9)(random));
+    return written;
+  };
+  std::vector<std::string> reals = {"9007199254740991",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "0.1000000000000000000000001",
+                                    "1234567890123456789",
+                                    "12345678901234567890",
+                                    "-0.0000000000000000000000001"};
+  std::vector<std::string> integers = {"2147483647", "-2147483648", "0", "-0", "1000000000"};
+  for (int i = 0; i < 20'000; ++i) {
+    const std::string sign = random() % 2 == 0 ? "-" : "";
+    const auto whole = static_cast<std::size_t>(random() % 21);
+    const auto decimals = static_cast<std::size_t>(random() % 25);
+    const std::string real =
+        sign + digits(whole) + (random() % 4 != 0 ? "." + digits(decimals) : "");
+    if (std::any_of(real.begin(), real.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      reals.push_back(real);
+    const std::string integer = sign + digits(1 + random() % 10);
+    const long long value = std::stoll(integer);
+    if ((integer[sign.size()] != '0' || integer.size() == sign.size() + 1) &&
+        value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max())
+      integers.push_back(integer);
+  }
+  std::string points;
+  for (const std::string& real : reals) points += real + ' ';
+  // Three to a point: fill the last one.
+  while (reals.size() % 3 != 0) {
+    reals.emplace_back("1");
+    points += "1 ";
+  }
+  std::string indices;
+  for (const std::string& integer : integers) indices += integer + ' ';
+  const ScannedText scanned = scanText(
+      "Coordinate { point [ " + points + "] }\nIndexedFaceSet { coordIndex [ " + indices + "] }", 1,
+      smallArrays());
+  ASSERT_FALSE(scanned.fault) << scanned.fault->reason;
+  ASSERT_EQ(scanned.arrays.size(), 2U);
+  ASSERT_EQ(scanned.arrays[0].reals.size(), reals.size());
+  for (std::size_t i = 0; i < reals.size(); ++i) {
+    double value = 0;
+    ASSERT_EQ(std::from_chars(reals[i].data(), reals[i].data() + reals[i].size(), value).ec,
+              std::errc())
+        << reals[i];
+    const auto expected = static_cast<float>(value);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(scanned.arrays[0].reals[i]),
+              std::bit_cast<std::uint32_t>(expected))
+        << reals[i];
+  }
+  ASSERT_EQ(scanned.arrays[1].integers.size(), integers.size());
+  for (std::size_t i = 0; i < integers.size(); ++i)
+    EXPECT_EQ(scanned.arrays[1].integers[i], std::stoll(integers[i])) << integers[i];
 }
 
 TEST(ScanText, MarkersNameTheirListInOrder) {
