@@ -10,6 +10,8 @@
 #include <set>
 
 #include "image_headers.h"
+#include "list_numbers.h"
+#include "vrml_chars.h"
 
 namespace pelorane::coin {
 namespace {
@@ -21,41 +23,6 @@ constexpr std::int32_t kFirstSignature = 10'000'000;
 constexpr std::int32_t kLastSignature = (1 << 24) - 1;
 // A token shown in a message is cut to this many bytes.
 constexpr std::size_t kShownToken = 40;
-
-// Blanks as Coin skips them: VRML's, and the form feed and vertical tab C's isspace adds.
-constexpr bool blank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '\f' || c == '\v';
-}
-
-// What ends a word, looked up rather than compared: the scan asks it of every character.
-constexpr std::array<bool, 256> kEndsWord = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const char k = static_cast<char>(c);
-    table[static_cast<std::size_t>(c)] =
-        blank(k) || k == '#' || k == '"' || k == '{' || k == '}' || k == '[' || k == ']';
-  }
-  return table;
-}();
-
-bool isBlank(char c) { return blank(c); }
-
-bool endsWord(char c) { return kEndsWord[static_cast<unsigned char>(c)]; }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
-// The value of a token of decimal digits only, when it has at most 18 of them.
-std::optional<std::uint64_t> plainDecimal(std::string_view digits) {
-  if (digits.empty() || digits.size() > 18) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : digits) {
-    if (!isDigit(c)) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
 
 // 300 000, as French writes it.
 std::string groupedThousands(std::uint64_t value) {
@@ -70,115 +37,6 @@ std::string groupedThousands(std::uint64_t value) {
 
 std::string shown(std::string_view token) {
   return std::string(token.substr(0, kShownToken)) + (token.size() > kShownToken ? "..." : "");
-}
-
-// What became of one number of a list.
-enum class Number { Read, LeftToCoin, Malformed };
-
-// An integer as Coin reads one into an Int32 field, when it reads it as VRML97 says: decimal or
-// 0x hexadecimal. Coin takes a leading 0 for octal and wraps what 32 bits do not hold: such
-// lists are left to it.
-Number readInteger(std::string_view token, std::int32_t* value) {
-  const bool negative = token[0] == '-';
-  if (token[0] == '-' || token[0] == '+') token.remove_prefix(1);
-  std::uint64_t magnitude = 0;
-  if (token.size() > 2 && token[0] == '0' && token[1] == 'x') {
-    token.remove_prefix(2);
-    if (!std::all_of(token.begin(), token.end(), isHexDigit)) return Number::Malformed;
-    if (std::from_chars(token.data(), token.data() + token.size(), magnitude, 16).ec != std::errc())
-      return Number::LeftToCoin;
-  } else if (const std::optional<std::uint64_t> decimal = plainDecimal(token)) {
-    if (token.size() > 1 && token[0] == '0') return Number::LeftToCoin;
-    magnitude = *decimal;
-  } else {
-    return token.empty() || !std::all_of(token.begin(), token.end(), isDigit) ? Number::Malformed
-                                                                              : Number::LeftToCoin;
-  }
-  if (magnitude > std::uint64_t{1} << 31) return Number::LeftToCoin;
-  const std::int64_t signedValue =
-      negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-  if (signedValue > std::numeric_limits<std::int32_t>::max()) return Number::LeftToCoin;
-  *value = static_cast<std::int32_t>(signedValue);
-  return Number::Read;
-}
-
-// A real as Coin reads one: it reads a double and keeps a float, so rounding twice the same way
-// gives the same value. What a float does not hold Coin replaces with 0 and a warning: left to it.
-Number readReal(std::string_view token, float* value) {
-  if (token.size() > 1 && token[0] == '+' && (isDigit(token[1]) || token[1] == '.'))
-    token.remove_prefix(1);
-  // An integer of a few digits is exact as a double: read it as one, faster.
-  const bool negative = token[0] == '-';
-  if (const auto decimal = plainDecimal(token.substr(negative ? 1 : 0));
-      decimal && *decimal < (std::uint64_t{1} << 53)) {
-    const auto read = static_cast<double>(*decimal);
-    *value = static_cast<float>(negative ? -read : read);
-    return Number::Read;
-  }
-  // Hexadecimal, "inf" and "nan" start otherwise, and from_chars takes nothing else for a real.
-  const std::size_t first = negative ? 1 : 0;
-  if (first >= token.size() || !(isDigit(token[first]) || token[first] == '.'))
-    return Number::Malformed;
-  double read = 0;
-  const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), read);
-  if (error == std::errc::result_out_of_range) return Number::LeftToCoin;
-  if (error != std::errc() || end != token.data() + token.size()) return Number::Malformed;
-  if (std::abs(read) > std::numeric_limits<float>::max()) return Number::LeftToCoin;
-  *value = static_cast<float>(read);
-  return Number::Read;
-}
-
-// The commonest numbers of a list, [-]digits[.digits] up to the word's end, read in the pass
-// that finds that end: readReal and readInteger would go over each one twice more. Where one is
-// read, the end of its word; anything else is left to them, with nothing appended.
-// A real of at most 19 digits, below 2^53 written without its point and with at most 22
-// decimals, is the quotient of two doubles that hold them exactly, which IEEE division rounds
-// as from_chars would: the same double, so the same float.
-std::optional<std::size_t> appendPlain(NumberArray& array, std::string_view text, std::size_t at) {
-  constexpr std::array<double, 23> kTens = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const bool negative = at < text.size() && text[at] == '-';
-  std::size_t end = negative ? at + 1 : at;
-  const std::size_t first = end;
-  std::uint64_t digits = 0;
-  while (end < text.size() && isDigit(text[end]) && end - first < 19)
-    digits = digits * 10 + static_cast<std::uint64_t>(text[end++] - '0');
-  const std::size_t whole = end - first;
-  std::size_t decimals = 0;
-  if (array.element != ArrayElement::Int32 && end < text.size() && text[end] == '.') {
-    ++end;
-    while (end < text.size() && isDigit(text[end]) && whole + decimals < 19) {
-      digits = digits * 10 + static_cast<std::uint64_t>(text[end++] - '0');
-      ++decimals;
-    }
-  }
-  if (whole + decimals == 0 || (end < text.size() && !endsWord(text[end]))) return std::nullopt;
-  if (array.element == ArrayElement::Int32) {
-    // A leading 0 is octal to Coin, and what 32 bits do not hold is left to readInteger.
-    const std::uint64_t most = negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
-    if ((whole > 1 && text[first] == '0') || whole > 10 || digits > most) return std::nullopt;
-    const auto magnitude = static_cast<std::int64_t>(digits);
-    array.integers.push_back(static_cast<std::int32_t>(negative ? -magnitude : magnitude));
-    return end;
-  }
-  if (digits >= (std::uint64_t{1} << 53)) return std::nullopt;
-  const double value = static_cast<double>(digits) / kTens[decimals];
-  array.reals.push_back(static_cast<float>(negative ? -value : value));
-  return end;
-}
-
-Number append(NumberArray& array, std::string_view token) {
-  if (array.element == ArrayElement::Int32) {
-    std::int32_t value = 0;
-    const Number number = readInteger(token, &value);
-    if (number == Number::Read) array.integers.push_back(value);
-    return number;
-  }
-  float value = 0;
-  const Number number = readReal(token, &value);
-  if (number == Number::Read) array.reals.push_back(value);
-  return number;
 }
 
 // The values a number written in the text may take once Coin reads it into a field: a real's,
@@ -575,7 +433,7 @@ class Scanner {
       } else if (c == '#') {
         skipComment(at);
       } else {
-        if (const std::optional<std::size_t> end = appendPlain(array, text_, at)) {
+        if (const std::optional<std::size_t> end = appendPlainNumber(array, text_, at)) {
           at = *end;
           if (array.size() == limits_.minArrayNumbers) reserveRest(array, at);
           continue;
@@ -583,7 +441,7 @@ class Scanner {
         const std::size_t begin = at;
         while (at < text_.size() && !endsWord(text_[at])) ++at;
         const std::string_view token = text_.substr(begin, std::max<std::size_t>(at - begin, 1));
-        const Number number = at == begin ? Number::Malformed : append(array, token);
+        const Number number = at == begin ? Number::Malformed : appendNumber(array, token);
         if (number == Number::LeftToCoin) return List::Stays;
         if (number == Number::Malformed) {
           failAt(line_ + lines, "« " + shown(token) + " » n'est pas un nombre" +
