@@ -4,6 +4,7 @@
 // goes on meanwhile.
 #include <gtest/gtest.h>
 
+#include <Inventor/VRMLnodes/SoVRMLGroup.h>
 #include <Inventor/fields/SoSFVec3f.h>
 #include <Inventor/nodes/SoNode.h>
 
@@ -258,6 +259,37 @@ TEST_P(MovingViewTest, AFrameInPiecesIsShownWhole) {
   const QImage pieces = show(world, before);
   // Animated, the box that moves holds nothing: the sheets look the same.
   EXPECT_LT(difference(pieces, whole, 0, whole.width()).colour, 0.001);
+}
+
+// Twelve boxes, each in a Transform of its own, a frame in pieces of a box each: a Transform
+// whose cache is made in one piece is drawn from it in the next, and the boxes after it are
+// drawn all the same.
+TEST_P(MovingViewTest, AFrameInPiecesDrawsEveryShapeWhateverTheCachesMadeMeanwhile) {
+  std::string text =
+      "#VRML V2.0 utf8\nBackground { skyColor 0.1 0.1 0.1 }\nViewpoint { position 0 0 14 }\n";
+  for (int i = 0; i < 12; ++i)
+    text += "DEF T" + std::to_string(i) + " Transform { translation " +
+            std::to_string(i % 4 * 2.5 - 3.75) + " " + std::to_string(i / 4 * 2.5 - 2.5) +
+            " 0 children Shape { appearance Appearance { material Material { diffuseColor 0.9 " +
+            std::to_string(0.2 + i * 0.05) + " 0.2 } } geometry Box { } } }\n";
+  const QString world = dir_.filePath(QStringLiteral("boites.wrl"));
+  QFile file(world);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray::fromStdString(text));
+  file.close();
+  EXPECT_EQ(control_->putProperty(kDispidSource, world, nullptr), kOk);
+  waitFor([this] { return !control_->property(kDispidLoading).toBool(); }, 30'000);
+  const QImage whole = steadyShot();
+  control_->setFramePieceMs(0);
+  // Each Transform keeps a cache from the first drawing it takes part in whole: the next frame,
+  // drawn in pieces, makes them one piece after the other.
+  for (int i = 0; i < 12; ++i) {
+    auto* group = dynamic_cast<SoVRMLGroup*>(SoNode::getByName(("T" + std::to_string(i)).c_str()));
+    ASSERT_NE(group, nullptr);
+    group->renderCaching = SoVRMLGroup::ON;
+  }
+  settle(500);
+  EXPECT_LT(difference(steadyShot(), whole, 0, whole.width()).colour, 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, MovingViewTest, ::testing::Bool(), [](const auto& row) {

@@ -10,6 +10,7 @@
 #include <Inventor/nodes/SoShape.h>
 
 #include <utility>
+#include <vector>
 
 #include "coarse_sets.h"
 
@@ -67,7 +68,7 @@ void MovingDetail::frameStarts(void* self, SoGLRenderAction*) {
     detail->drawsCopies_ = detail->moving_ && !std::exchange(detail->still_, false);
     detail->inPieces_ = detail->pieceMs_ && !detail->drawsCopies_ &&
                         waitsWithTransparency(detail->action_->getTransparencyType());
-    detail->resumeAt_ = 0;
+    detail->resumeAt_.clear();
   }
   detail->unfinished_ = false;
   detail->shapes_ = 0;
@@ -82,8 +83,8 @@ SoGLRenderAction::AbortCode MovingDetail::beforeNode(void* data) {
     // The sky is drawn over the whole view, before the world, once a frame: never from a
     // cache, which a later piece would draw again over the world.
     SoCacheElement::invalidate(self->action_->getState());
-    return self->inPieces_ && self->resumeAt_ > 0 ? SoGLRenderAction::PRUNE
-                                                  : SoGLRenderAction::CONTINUE;
+    return self->inPieces_ && !self->resumeAt_.empty() ? SoGLRenderAction::PRUNE
+                                                       : SoGLRenderAction::CONTINUE;
   }
   if (self->inPieces_ && !self->action_->isRenderingDelayedPaths()) {
     const SoGLRenderAction::AbortCode code = self->inPiece(node);
@@ -99,11 +100,23 @@ bool MovingDetail::inBackground() const {
   return false;
 }
 
+// Where a shape stands in the traversal: the index of each node of its path in its parent. A
+// shape comes before another in a frame when its place sorts first.
+std::vector<int> MovingDetail::place() const {
+  const auto* path = static_cast<const SoFullPath*>(action_->getCurPath());
+  std::vector<int> indices(static_cast<std::size_t>(path->getLength()));
+  for (int i = 0; i < path->getLength(); ++i)
+    indices[static_cast<std::size_t>(i)] = path->getIndex(i);
+  return indices;
+}
+
 SoGLRenderAction::AbortCode MovingDetail::inPiece(const SoNode* node) {
   SoState* state = action_->getState();
   if (!node->isOfType(SoShape::getClassTypeId())) return SoGLRenderAction::CONTINUE;
-  const int shape = shapes_++;
-  if (shape < resumeAt_) {
+  // By place, not by count: a group whose cache was made in an earlier piece is drawn from it
+  // now, and the shapes in it are not met again.
+  const std::vector<int> here = place();
+  if (here < resumeAt_) {
     // Drawn by an earlier piece, unless transparent: those wait for the last piece's end.
     const unsigned transparent =
         SoShapeStyleElement::TRANSP_MATERIAL | SoShapeStyleElement::TRANSP_TEXTURE;
@@ -113,8 +126,8 @@ SoGLRenderAction::AbortCode MovingDetail::inPiece(const SoNode* node) {
     SoCacheElement::invalidate(state);
     return SoGLRenderAction::PRUNE;
   }
-  if (shape > resumeAt_ && pieceClock_.elapsed() >= *pieceMs_) {
-    resumeAt_ = shape;
+  if (shapes_++ > 0 && pieceClock_.elapsed() >= *pieceMs_) {
+    resumeAt_ = here;
     unfinished_ = true;
     SoCacheElement::invalidate(state);
     glFlush();  // the drawing threads go on with it while the event loop runs

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "draw_batches.h"
 #include "frame_pieces.h"
@@ -57,6 +58,7 @@ class MovingDetail : public QObject, public FramePieces {
   SoGLRenderAction::AbortCode beforeShape(const SoNode* node);
   SoGLRenderAction::AbortCode inPiece(const SoNode* node);
   bool inBackground() const;  // the node met belongs to the sky a Background draws
+  std::vector<int> place() const;
 
   SoGLRenderAction* action_;
   DrawBatches batches_;
@@ -72,8 +74,8 @@ class MovingDetail : public QObject, public FramePieces {
   bool inPieces_ = false;    // this frame may stop before its end
   bool continuing_ = false;  // this drawing goes on with the unfinished frame
   bool unfinished_ = false;
-  int shapes_ = 0;    // the shapes met so far in this drawing
-  int resumeAt_ = 0;  // the first shape this piece draws
+  int shapes_ = 0;             // the shapes this drawing has drawn so far
+  std::vector<int> resumeAt_;  // the place of the first shape this piece draws; empty: none
   QElapsedTimer pieceClock_;
 };
 
