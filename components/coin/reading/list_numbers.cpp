@@ -55,14 +55,7 @@ Number readInteger(std::string_view token, std::int32_t* value) {
 Number readReal(std::string_view token, float* value) {
   if (token.size() > 1 && token[0] == '+' && (isDigit(token[1]) || token[1] == '.'))
     token.remove_prefix(1);
-  // An integer of a few digits is exact as a double: read it as one, faster.
   const bool negative = token[0] == '-';
-  if (const auto decimal = plainDecimal(token.substr(negative ? 1 : 0));
-      decimal && *decimal < (std::uint64_t{1} << 53)) {
-    const auto read = static_cast<double>(*decimal);
-    *value = static_cast<float>(negative ? -read : read);
-    return Number::Read;
-  }
   // Hexadecimal, "inf" and "nan" start otherwise, and from_chars takes nothing else for a real.
   const std::size_t first = negative ? 1 : 0;
   if (first >= token.size() || !(isDigit(token[first]) || token[first] == '.'))

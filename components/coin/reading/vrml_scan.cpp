@@ -435,19 +435,18 @@ class Scanner {
       } else {
         if (const std::optional<std::size_t> end = appendPlainNumber(array, text_, at)) {
           at = *end;
-          if (array.size() == limits_.minArrayNumbers) reserveRest(array, at);
-          continue;
-        }
-        const std::size_t begin = at;
-        while (at < text_.size() && !endsWord(text_[at])) ++at;
-        const std::string_view token = text_.substr(begin, std::max<std::size_t>(at - begin, 1));
-        const Number number = at == begin ? Number::Malformed : appendNumber(array, token);
-        if (number == Number::LeftToCoin) return List::Stays;
-        if (number == Number::Malformed) {
-          failAt(line_ + lines, "« " + shown(token) + " » n'est pas un nombre" +
-                                    (element == ArrayElement::Int32 ? " entier" : "") + " (champ " +
-                                    std::string(lastWord_) + ")");
-          return List::Ended;
+        } else {
+          const std::size_t begin = at;
+          while (at < text_.size() && !endsWord(text_[at])) ++at;
+          const std::string_view token = text_.substr(begin, std::max<std::size_t>(at - begin, 1));
+          const Number number = at == begin ? Number::Malformed : appendNumber(array, token);
+          if (number == Number::LeftToCoin) return List::Stays;
+          if (number == Number::Malformed) {
+            failAt(line_ + lines, "« " + shown(token) + " » n'est pas un nombre" +
+                                      (element == ArrayElement::Int32 ? " entier" : "") +
+                                      " (champ " + std::string(lastWord_) + ")");
+            return List::Ended;
+          }
         }
         if (array.size() == limits_.minArrayNumbers) reserveRest(array, at);
       }
